@@ -1,0 +1,10 @@
+# One switch for the sanitizer builds the test command runs beside the normal one.
+if(PRAXLE_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(PRAXLE_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT PRAXLE_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "PRAXLE_SANITIZE must be empty, 'address' or 'thread'")
+endif()

@@ -1,0 +1,72 @@
+// Tollivar: a dual algorithmic reverb (a small room and a large hall network).
+#include "frame/FxProcessor.h"
+#include "frame/Parameters.h"
+
+namespace
+{
+using praxle::param::lin;
+using praxle::param::log;
+using praxle::param::pct;
+using praxle::param::skewForCentre;
+
+/** A continuous parameter on a skewed range, shown with the given number of decimals. */
+std::unique_ptr<juce::AudioParameterFloat> skewed (const juce::String& id, const juce::String& name,
+                                                   juce::NormalisableRange<float> range, float defaultValue,
+                                                   const juce::String& label, int decimals)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+                                                        praxle::param::attributes (label, decimals));
+}
+
+// Decays are long-tailed: a skew of 0.4 gives the short decays most of the knob's travel.
+const juce::NormalisableRange<float> decayRange (0.2f, 20.0f, 0.0f, 0.4f);
+const juce::NormalisableRange<float> preDelayRange (0.0f, 250.0f, 0.0f, 0.5f);
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (pct ("room_size", "Room Size", 0.3f),
+                skewed ("room_decay", "Room Decay", decayRange, 1.12704945f, "s", 2),
+                pct ("room_damp", "Room Damping", 0.5f),
+                skewed ("room_predelay", "Room Pre-Delay", preDelayRange, 5.0f, "ms", 1),
+                pct ("hall_size", "Hall Size", 0.75f),
+                skewed ("hall_decay", "Hall Decay", decayRange, 4.22687626f, "s", 2),
+                pct ("hall_damp", "Hall Damping", 0.5f),
+                skewed ("hall_predelay", "Hall Pre-Delay", preDelayRange, 30.0f, "ms", 1),
+                pct ("blend", "Room/Hall Blend", 0.5f),
+                std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "routing", 1 }, "Routing",
+                                                              juce::StringArray { "Parallel", "Series" }, 0),
+                pct ("diffusion", "Diffusion", 0.7f),
+                pct ("motion", "Motion", 0.3f),
+                pct ("lowcut", "Tail Low Cut", 0.1f),
+                lin ("bassmult", "Bass Multiply", 0.25f, 4.0f, 1.3f, "x", 2),
+                lin ("treblemult", "Treble Multiply", 0.1f, 2.0f, 0.5f, "x", 2),
+                log ("bassxover", "Bass Crossover", 80.0f, 1200.0f, 400.0f, "Hz", 0),
+                log ("treblexover", "Treble Crossover", 1000.0f, 12000.0f, 3500.0f, "Hz", 0),
+                pct ("width", "Width", 1.0f),
+                pct ("mix", "Mix", 0.3f),
+                lin ("output", "Output", -24.0f, 12.0f, 0.0f, "dB", 1),
+                // These three put a chosen value at the middle of the knob.
+                skewed ("motion_rate", "Motion Rate", { 0.25f, 4.0f, 0.0f, skewForCentre (0.25, 4.0, 1.0) }, 1.0f,
+                        "x", 2),
+                skewed ("drift", "Pitch Drift", { 0.5f, 20.0f, 0.0f, skewForCentre (0.5, 20.0, 4.0) }, 4.0f, "cents",
+                        1),
+                pct ("duck", "Duck", 0.0f),
+                lin ("duck_threshold", "Duck Threshold", -60.0f, 0.0f, -30.0f, "dB", 1),
+                skewed ("duck_release", "Duck Release", { 20.0f, 2000.0f, 0.0f, skewForCentre (20.0, 2000.0, 300.0) },
+                        300.0f, "ms", 0),
+                std::make_unique<praxle::param::BooleanParameter> ("freeze", "Freeze"));
+    return layout;
+}
+
+class TollivarPlugin final : public praxle::FxProcessor
+{
+public:
+    TollivarPlugin() : praxle::FxProcessor ("Tollivar", createParameterLayout()) {}
+
+    void prepareFx (double, int) override {}
+    void processFx (juce::AudioBuffer<float>&) override {}
+};
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TollivarPlugin(); }

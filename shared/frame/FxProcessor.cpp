@@ -1,0 +1,200 @@
+#include "frame/FxProcessor.h"
+
+#include "editor/WebEditor.h"
+#include "frame/Parameters.h"
+
+#include <cmath>
+
+namespace praxle
+{
+namespace
+{
+/** Scratch never shrinks below this, so tiny announced blocks do not mean tiny sub-blocks. */
+constexpr int minimumScratchSamples = 128;
+/** Input samples beyond this magnitude are taken as garbage from the host and zeroed. */
+constexpr float wildInputMagnitude = 10000.0f;
+constexpr double bypassFadeSeconds = 0.03;
+
+/** Stores max(mailbox, peak) without losing a concurrent read-and-clear by the editor. */
+void raisePeak (std::atomic<float>& mailbox, float peak)
+{
+    auto previous = mailbox.load();
+    while (previous < peak && ! mailbox.compare_exchange_weak (previous, peak))
+    {
+    }
+}
+
+bool allFinite (const juce::AudioBuffer<float>& block)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (auto sample : juce::Span (block.getReadPointer (channel), (size_t) block.getNumSamples()))
+            if (! std::isfinite (sample))
+                return false;
+    return true;
+}
+} // namespace
+
+FxProcessor::FxProcessor (const juce::String& pluginName,
+                          juce::AudioProcessorValueTreeState::ParameterLayout layout)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , keepIds ("bypass")
+    , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
+    , name (pluginName)
+{
+    loadFactoryPresets();
+}
+
+FxProcessor::~FxProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout FxProcessor::withBypass (
+    juce::AudioProcessorValueTreeState::ParameterLayout layout)
+{
+    layout.add (std::make_unique<param::BooleanParameter> ("bypass", "Bypass"));
+    return layout;
+}
+
+void FxProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto scratchSamples = std::max (maximumBlockSize, minimumScratchSamples);
+    if (dryScratch.getNumChannels() != 2 || dryScratch.getNumSamples() != scratchSamples)
+        dryScratch.setSize (2, scratchSamples);
+
+    blockStart = true;
+    prepareFx (sampleRate, scratchSamples);
+
+    const auto ringLength = (size_t) getLatencySamples() + 1;
+    dryDelay.assign (2, std::vector<float> (ringLength, 0.0f));
+    dryWriteIndex = 0;
+
+    bypassMix.reset (sampleRate, bypassFadeSeconds);
+    bypassed = rawValue ("bypass") > 0.5f;
+    bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
+}
+
+void FxProcessor::reset()
+{
+    resetFx();
+    for (auto& ring : dryDelay)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    dryWriteIndex = 0;
+    bypassed = rawValue ("bypass") > 0.5f;
+    bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
+}
+
+void FxProcessor::sanitiseInput (juce::AudioBuffer<float>& buffer) const
+{
+    const auto channels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    for (int channel = 0; channel < channels; ++channel)
+        for (auto& sample : juce::Span (buffer.getWritePointer (channel), (size_t) buffer.getNumSamples()))
+            if (! (std::abs (sample) <= wildInputMagnitude)) // also true for NaN
+                sample = 0.0f;
+}
+
+bool FxProcessor::readBypassConsistently()
+{
+    const auto sequence = bulkWriteSeq.load();
+    if ((sequence & 1) != 0)
+        return false;
+    const auto value = rawValue ("bypass");
+    if (bulkWriteSeq.load() != sequence)
+        return false;
+    bypassed = value > 0.5f;
+    return true;
+}
+
+void FxProcessor::refreshBypassTarget()
+{
+    if (! bypassReadThisBlock)
+        readBypassConsistently();
+
+    const auto target = bypassed ? 1.0f : 0.0f;
+    if (! juce::exactlyEqual (target, bypassMix.getTargetValue()))
+        bypassMix.setTargetValue (target);
+}
+
+void FxProcessor::mixBypass (juce::AudioBuffer<float>& view)
+{
+    const auto ringLength = (int) dryDelay[0].size();
+    const auto readOffset = ringLength - getLatencySamples();
+    for (int i = 0; i < view.getNumSamples(); ++i)
+    {
+        const auto mix = bypassMix.getNextValue();
+        const auto dryGain = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * mix);
+        const auto readIndex = (dryWriteIndex + readOffset) % ringLength;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto& ring = dryDelay[(size_t) channel];
+            ring[(size_t) dryWriteIndex] = dryScratch.getSample (channel, i);
+            if (dryGain > 0.0f)
+            {
+                auto* out = view.getWritePointer (channel) + i;
+                *out = dryGain * ring[(size_t) readIndex] + (1.0f - dryGain) * *out;
+            }
+        }
+        dryWriteIndex = (dryWriteIndex + 1) % ringLength;
+    }
+}
+
+void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0 || dryScratch.getNumSamples() == 0 || buffer.getNumChannels() < 2)
+        return;
+
+    sanitiseInput (buffer);
+    if (getTotalNumInputChannels() == 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    const auto silent = buffer.hasBeenCleared();
+    raisePeak (inputLevel, buffer.getMagnitude (0, numSamples));
+    bypassReadThisBlock = false;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto length = std::min (dryScratch.getNumSamples(), numSamples - start);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            if (silent)
+                dryScratch.clear (channel, 0, length);
+            else
+                dryScratch.copyFrom (channel, 0, buffer, channel, start, length);
+        }
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, length);
+        blockStart = start == 0;
+        processFx (view);
+
+        if (blockStart)
+            refreshBypassTarget();
+
+        if (! allFinite (view))
+        {
+            view.clear();
+            resetFx();
+        }
+
+        mixBypass (view);
+        start += length;
+    }
+
+    raisePeak (outputLevel, buffer.getMagnitude (0, numSamples));
+}
+
+juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const
+{
+    return parameters.getParameter ("bypass");
+}
+
+juce::AudioProcessorEditor* FxProcessor::createEditor() { return new WebEditor (*this); }
+
+bool FxProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+}
+} // namespace praxle

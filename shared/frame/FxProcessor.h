@@ -1,0 +1,155 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+namespace praxle
+{
+/** The maker's shared effect frame. It owns what every effect has in common: a stereo (or
+    mono-in, stereo-out) bus set-up, the parameter tree with its undo manager and the
+    always-present "bypass", presets and host programs, the level mailboxes the editor
+    reads, and a block wrapper that cleans the input, cuts the block into sub-blocks no
+    longer than a scratch buffer allocated in prepareToPlay, guards the output against
+    non-finite samples and crossfades bypass without a click. A concrete effect supplies
+    its parameters and the hooks prepareFx, processFx and resetFx, and never overrides
+    processBlock. */
+class FxProcessor : public juce::AudioProcessor
+{
+public:
+    /** A named set of parameter values in preset form (see normalised). */
+    struct Preset
+    {
+        juce::String name;
+        juce::String category;
+        juce::NamedValueSet values;
+    };
+
+    /** Builds the frame for the effect called pluginName; "bypass" is appended to the
+        layout, so it is always the last parameter. */
+    FxProcessor (const juce::String& pluginName, juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    ~FxProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return name; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return tailSeconds; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** The effect's preparation for a sample rate; maxBlock bounds every sub-block. */
+    virtual void prepareFx (double sampleRate, int maxBlock) = 0;
+    /** Processes one sub-block of two channels in place. */
+    virtual void processFx (juce::AudioBuffer<float>& block) = 0;
+    /** Clears the effect's signal state. */
+    virtual void resetFx() {}
+    /** Lets an effect add entries to the object sent to the page with every meter update. */
+    virtual void uiLevels (juce::DynamicObject& levels) const { juce::ignoreUnused (levels); }
+
+    //==============================================================================
+    /** Kind of the current preset: "factory", or the kind a user preset was loaded or saved with. */
+    juce::String presetKind() const;
+    /** Name of the current preset. */
+    juce::String presetName() const;
+    /** Records which preset is current and tells the audio path and the editor. */
+    void setCurrentPreset (const juce::String& kind, const juce::String& presetNameToRecord);
+
+    /** Loads the factory preset name when kind is "factory", else the user preset name, as
+        one multi-parameter write; an unknown name changes nothing. */
+    void loadPreset (const juce::String& kind, const juce::String& presetNameToLoad);
+    /** Sets parameters from values in preset form, as one undo step named "Preset" when
+        called on the message thread. With resetMissing, unlisted parameters return to
+        their defaults. Parameters in keepIds are never touched. */
+    void applyValues (const juce::NamedValueSet& values, bool resetMissing);
+    /** A value in preset form (number, boolean or choice text) as the parameter's
+        normalised 0..1 value, snapped to its legal range. */
+    static float normalised (juce::RangedAudioParameter& parameter, const juce::var& value);
+
+    /** The folder of user preset files (created only when a preset is saved). */
+    juce::File userPresetDir() const;
+    /** The user presets found in userPresetDir, in natural, case-insensitive name order. */
+    std::vector<Preset> userPresets() const;
+    /** A complete preset as the page receives it: every preset parameter listed, missing
+        ones at their defaults. */
+    juce::var presetVar (const Preset& preset) const;
+
+    /** Advances bulkWriteSeq around a multi-parameter write, so that the audio thread
+        never reads a half-applied change; the second advance happens on every exit. */
+    class BulkWrite
+    {
+    public:
+        explicit BulkWrite (FxProcessor& p) : processor (p) { ++processor.bulkWriteSeq; }
+        ~BulkWrite() { ++processor.bulkWriteSeq; }
+        BulkWrite (const BulkWrite&) = delete;
+        BulkWrite& operator= (const BulkWrite&) = delete;
+
+    private:
+        FxProcessor& processor;
+    };
+
+    //==============================================================================
+    std::vector<Preset> factoryPresets;
+    juce::StringArray keepIds;
+    /** Bumped whenever a preset or a saved state is loaded. */
+    std::atomic<int> presetGeneration { 0 };
+    /** Odd while a multi-parameter write is under way (a sequence lock for the audio thread). */
+    std::atomic<int> bulkWriteSeq { 0 };
+    /** Bumped when the page applies a set of values (A/B). */
+    std::atomic<int> valuesGeneration { 0 };
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    /** Largest input peak since the editor last read it. */
+    std::atomic<float> inputLevel { 0.0f };
+    /** Largest output peak since the editor last read it. */
+    std::atomic<float> outputLevel { 0.0f };
+
+protected:
+    int currentProgram = 0;
+    juce::String name;
+    /** Tail reported by the frame's default getTailLengthSeconds, in seconds. */
+    double tailSeconds = 20.0;
+    /** True while the first sub-block of a host block is processed, and after prepareToPlay. */
+    bool blockStart = true;
+    juce::AudioBuffer<float> dryScratch;
+    /** Per channel a ring of latency + 1 samples aligning the dry signal with the output. */
+    std::vector<std::vector<float>> dryDelay { 2, std::vector<float> (1, 0.0f) };
+    int dryWriteIndex = 0;
+    bool bypassed = false;
+    /** The effect has refreshed bypassed itself in this host block. */
+    bool bypassReadThisBlock = false;
+    /** 0 = fully processed, 1 = fully dry. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
+
+    /** Raw value (in its own units) of the parameter id; the id must exist. A string
+        literal costs no allocation here, so the audio thread may call it. */
+    float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout withBypass (
+        juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    void loadFactoryPresets();
+    void sanitiseInput (juce::AudioBuffer<float>& buffer) const;
+    void refreshBypassTarget();
+    void mixBypass (juce::AudioBuffer<float>& view);
+    bool readBypassConsistently();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
+};
+} // namespace praxle
