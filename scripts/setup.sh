@@ -21,7 +21,7 @@ debianPackages=(
   libflac-dev libvorbis-dev libopus-dev libopusfile-dev libopusenc-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev libgl-dev xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev lilv-utils lv2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev lilv-utils serdi lv2-dev
   clang libclang-rt-14-dev
 )
 

@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
 # Finds the built LV2 bundle through LV2_PATH, as an LV2 host does, and checks that it
-# shows its audio ports and its parameters.
+# shows its two audio inputs, two audio outputs and every parameter with its label.
+# lv2info prints ports only, so the parameters are read from the data files it names.
 set -euo pipefail
 bundle=$1
 uri=$2
 export LV2_PATH
-LV2_PATH=$(dirname "$bundle")
-info=$(lv2info "$uri")
-printf '%s\n' "$info"
+LV2_PATH=$(cd "$(dirname "$bundle")" && pwd)
 
 fail() { echo "lv2-check: $*" >&2; exit 1; }
-[ "$(grep -c 'lv2:AudioPort' <<<"$info")" -eq 4 ] || fail "expected two audio inputs and two audio outputs"
-for parameter in room_size hall_decay routing freeze bypass; do
-  grep -q "$parameter" <<<"$info" || fail "parameter $parameter not listed"
+info=$(lv2info "$uri") || fail "lv2info does not find $uri on LV2_PATH=$LV2_PATH"
+
+lv2core='http://lv2plug.in/ns/lv2core#'
+audioInputs=$(grep -A1 "${lv2core}AudioPort" <<<"$info" | grep -c "${lv2core}InputPort" || true)
+audioOutputs=$(grep -A1 "${lv2core}AudioPort" <<<"$info" | grep -c "${lv2core}OutputPort" || true)
+[ "$audioInputs" -eq 2 ] && [ "$audioOutputs" -eq 2 ] ||
+  fail "expected 2 audio inputs and 2 audio outputs, found $audioInputs and $audioOutputs"
+
+triples=$(sed -n 's#.*\(file://[^ ]*\.ttl\).*#\1#p' <<<"$info" | sort -u | while read -r data; do
+  serdi -i turtle -o ntriples "$data"
+done)
+writable="<http://lv2plug.in/ns/ext/patch#writable>"
+label="<http://www.w3.org/2000/01/rdf-schema#label>"
+parameters=$(grep -F "<$uri> $writable" <<<"$triples" | awk '{print $3}' | sort -u)
+count=0
+for parameter in $parameters; do
+  name=$(grep -F "$parameter $label" <<<"$triples" | sed 's/.*"\(.*\)".*/\1/' | head -1)
+  [ -n "$name" ] || fail "parameter $parameter has no label"
+  id=${parameter##*:}
+  echo "parameter ${id%>} \"$name\""
+  count=$((count + 1))
 done
-echo "lv2-check: $uri passed"
+[ "$count" -eq 27 ] || fail "expected 27 parameters, found $count"
+echo "lv2-check: $uri has 2 audio inputs, 2 audio outputs and $count parameters"

@@ -15,7 +15,7 @@ void TestEffect::prepareFx (double, int maxBlock)
 void TestEffect::processFx (juce::AudioBuffer<float>& block)
 {
     if (allocateInProcess)
-        subBlockLengths.reserve (subBlockLengths.capacity() * 2);
+        lastAllocation = std::make_unique<float[]> ((size_t) block.getNumSamples());
     subBlockLengths.push_back (block.getNumSamples());
     subBlockStarts.push_back (blockStart);
     block.applyGain (outputGain);

@@ -25,6 +25,7 @@ public:
     float outputGain = 1.0f;
     int poisonSample = -1;
     bool allocateInProcess = false;
+    std::unique_ptr<float[]> lastAllocation;
 };
 
 /** A stereo buffer of n samples with every sample set to value. */
