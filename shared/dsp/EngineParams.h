@@ -1,0 +1,28 @@
+#pragma once
+
+namespace praxle::dsp
+{
+
+/** The controls of one reverb engine. */
+struct EngineParams
+{
+    float size = 0.5f;           // 0..1; scales all loop delays by 0.35 + 1.65 * size
+    float decay = 2.5f;          // requested mid-band 60 dB decay time, seconds
+    float damp = 0.5f;           // 0..1; high-band decay times (1 - 0.9 * damp)
+    float lowCut = 0.0f;         // 0..1; low-band decay times (1 - 0.9 * lowCut)
+    float preDelay = 0.0f;       // milliseconds, up to half a second
+    float diffusion = 0.7f;      // input diffusion 0..1
+    float motion = 0.3f;         // modulation depth; 1 is 6 samples at 44.1 kHz
+    float bassMult = 1.3f;       // low-band decay multiplier, used within 0.1..4
+    float trebleMult = 0.5f;     // high-band decay multiplier, used within 0.05..2
+    float bassXover = 400.0f;    // low crossover, Hz
+    float trebleXover = 3500.0f; // high crossover, Hz
+    float drift = 4.0f;          // bound on the pitch change of the modulation, cents (0.01 at least)
+    float motionRate = 1.0f;     // modulation speed multiplier, used within 0.1..8
+    bool freeze = false;         // infinite sustain
+
+    /** Exact comparison of every field (a NaN never compares equal). */
+    bool operator== (const EngineParams&) const = default;
+};
+
+} // namespace praxle::dsp

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace praxle::dsp
+{
+
+/** The process-wide interpolation kernels of the band-limited delay read: 513 rows of 48 taps,
+    row r being a Blackman-Harris windowed sinc for a fractional delay of r / 512 samples. */
+class FdnReadTable
+{
+public:
+    static constexpr int taps = 48;
+    /** Tap that sits at the integer part of the delay. */
+    static constexpr int centreTap = 23;
+    static constexpr int fractionSteps = 512;
+    static constexpr int rows = fractionSteps + 1;
+
+    /** Row 0 of the table (row r starts `taps` floats after row r - 1); built on first use, thread-safe. */
+    static const float* get ();
+
+    /** Unnormalised kernel value at offset x samples from the interpolated point (window times sinc). */
+    static double windowedSinc (double x);
+};
+
+} // namespace praxle::dsp

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "dsp/DelayLine.h"
+#include "dsp/EngineParams.h"
+#include "dsp/SimdKernels.h"
+#include "dsp/Smoother.h"
+#include "dsp/StereoAllpass.h"
+#include "dsp/ThreeBandDecay.h"
+
+#include <array>
+#include <cstdint>
+
+namespace praxle::dsp
+{
+
+/** One stereo feedback-delay-network reverberator: pre-delay, an eight-stage rotated allpass diffuser,
+    32 modulated delay lines with three-band loss filters, an orthogonal Hadamard mix, two output taps and
+    DC blockers. Sizes, decays, pre-delay, diffusion, motion and freeze glide while the tail rings. */
+class ReverbEngine
+{
+public:
+    /** Which loop-length table and feedback sign set the engine uses. */
+    enum class Network : std::int32_t
+    {
+        room = 0,
+        hall = 1
+    };
+
+    static constexpr int lineCount = 32;
+    static constexpr int diffuserStageCount = 8;
+    using LineTable = std::array<float, lineCount>;
+
+    /** Room network loop lengths, samples at 44.1 kHz (all prime). */
+    static const LineTable baseLengths;
+    /** Hall network loop lengths, samples at 44.1 kHz. */
+    static const LineTable hallLengths;
+    /** Modulation noise smoothing time per line at rate 1, milliseconds. */
+    static const LineTable modSmoothMs;
+    /** Sign of the input injected into each line. */
+    static const LineTable kSignIn;
+    /** Signs of the lines in the left and right output taps. */
+    static const LineTable kTapL;
+    static const LineTable kTapR;
+    /** Signs applied to the filtered line outputs before the mix: the hall network's sign set. */
+    static const LineTable hallMixSigns;
+
+    /** First-order DC blocker with a corner near 12 Hz. */
+    struct DcBlocker
+    {
+        float coef = 0.9985f;
+        float lastIn = 0.0f;
+        float lastOut = 0.0f;
+
+        float process (float x) noexcept
+        {
+            const float y = 0.5f * (1.0f + coef) * (x - lastIn) + coef * lastOut;
+            lastIn = x;
+            lastOut = y;
+            return y;
+        }
+    };
+
+    ReverbEngine ();
+
+    /** Sizes everything for `sampleRate` Hz and the network, derives and resets. Allocates. */
+    void prepare (double sampleRate, Network network);
+
+    /** Silences the engine; the next sample takes all targets at once. */
+    void reset () noexcept;
+
+    /** Recomputes the working values from `params`; solves the loop decay only when a decay control changed.
+     */
+    void updateDerived () noexcept;
+
+    /** Processes one stereo sample; `inputGain` scales the signal injected into the loops. */
+    void process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept;
+
+    /** Predicted 60 dB decay time in seconds at `hz` when the loops' mid decay setting is `loopDecay`
+     * seconds. */
+    static double decayAt (const EngineParams& params, Network network, double sampleRate, double loopDecay,
+                           double hz);
+
+    /** The longest predicted decay time in seconds over 100 Hz ... 6.4 kHz in half-octave steps. */
+    static double longestDecayFor (const EngineParams& params, Network network, double sampleRate,
+                                   double loopDecay);
+
+    /** The loops' mid decay setting, in seconds, that makes the 500 Hz - 1 kHz decay equal `params.decay`,
+        lowered where needed so that no band rings longer than 1.25 times the longest requested decay. */
+    static double loopDecayFor (const EngineParams& params, Network network, double sampleRate);
+
+    /** Relative energy of the diffuse tail for a size (0..1) and a decay time in seconds. */
+    double estimatedDiffusePower (float size, float decaySeconds) const;
+
+    /** The loop-length table of a network, samples at 44.1 kHz. */
+    static const LineTable& lengthsFor (Network network);
+
+    float sampleRate = 44100.0f;
+    float decayMid = 2.5f;  // loop mid decay in use, s
+    float decayLow = 2.5f;  // s
+    float decayHigh = 2.5f; // s
+    float modRate = 1.0f;
+    float lowXover = 400.0f;   // Hz
+    float highXover = 3500.0f; // Hz
+    std::array<float, 9> decayKey{};
+    float cachedLoopDecay = 2.5f; // s
+    EngineParams params;
+    std::array<DelayLine, lineCount> lines;
+    std::array<StereoAllpass, diffuserStageCount> diffusers;
+    std::array<ThreeBandDecay, lineCount> decays;
+    DcBlocker dcBlockL;
+    DcBlocker dcBlockR;
+    DelayLine preDelayL;
+    DelayLine preDelayR;
+    Smoother diffusionSmoother;
+    Smoother motionSmoother;
+    LineTable frozenDelay{}; // samples
+    float freezeRamp = 0.0f;
+    float freezeStep = 0.0005f;
+    float preDelayFrom = 1.0f; // samples
+    float preDelayTo = 1.0f;   // samples
+    float preDelayFade = 1.0f;
+    float preDelayFadeStep = 0.001f;
+    double energyFrom = 1e-12;
+    double energyTo = 1e-12;
+    double crossEnergy = 0.0;
+    double energyCoef = 0.004;
+    float sizeFrom = 0.5f;
+    float sizeTo = 0.5f;
+    float sizeFade = 1.0f;
+    float sizeFadeStep = 0.001f;
+    std::uint32_t decayUpdateCounter = 0;
+    std::uint32_t decayUpdateMask = 0xffffffffu;
+    bool primed = true;
+    LineModulators mods; // per-line delay modulation, bounded in speed by the pitch drift
+    LineTable lengths{}; // samples at 44.1 kHz
+    Network network = Network::room;
+
+private:
+    struct LineReadPlan;
+
+    void takeTargetsAtOnce (float preDelaySamples, float size) noexcept;
+    float advanceFreezeAndSize (float size) noexcept;
+    void startPreDelayChange (float preDelaySamples) noexcept;
+    void readPreDelay (float& xL, float& xR) noexcept;
+    void diffuse (float& xL, float& xR) noexcept;
+    void retargetLoopFilters (float scaleTo) noexcept;
+    void readLines (const LineReadPlan& plan, float* out) noexcept;
+    void filterLines (float freeze, float* io) noexcept;
+    void writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,
+                    float& accR) noexcept;
+
+    // The loop filters run as one 32-lane bank; each ThreeBandDecay drives the glide of its lane.
+    alignas (32) float filterCoefficients[ThreeBandDecay::parameterCount][lineCount]{};
+    alignas (32) float filterState[8][lineCount]{};
+    const SimdKernels* kernels = nullptr;
+    float diffusionInUse = -1.0f; // diffusion the rotation below was computed for
+    float diffusionCos = 1.0f;
+    float diffusionSin = 0.0f;
+};
+
+} // namespace praxle::dsp

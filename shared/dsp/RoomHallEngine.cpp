@@ -1,0 +1,207 @@
+#include "dsp/RoomHallEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace praxle::dsp
+{
+
+namespace
+{
+// Voicing: +2.5 dB below a 240 Hz corner, -5.5 dB above a 3200 Hz corner.
+constexpr double lowShelfRadiansPerSecond = 753.9822368615503;   // 2 pi * 120
+constexpr double highShelfRadiansPerSecond = 10053.096491487338; // 2 pi * 1600
+constexpr double lowShelfGain = 1.333521432163324;               // +2.5 dB
+constexpr double highShelfGain = 0.5308844442309884;             // -5.5 dB
+
+// Settings at which each engine's input gain is 1.
+constexpr float roomReferenceSize = 0.3f;
+constexpr float roomReferenceDecay = 1.2f;
+constexpr float hallReferenceSize = 0.75f;
+constexpr float hallReferenceDecay = 4.5f;
+
+bool decayControlsDiffer (const EngineParams& a, const EngineParams& b)
+{
+    return a.decay != b.decay || a.bassMult != b.bassMult || a.trebleMult != b.trebleMult ||
+           a.lowCut != b.lowCut || a.damp != b.damp || a.bassXover != b.bassXover ||
+           a.trebleXover != b.trebleXover;
+}
+
+void applyEngineControls (ReverbEngine& engine, const EngineParams& controls)
+{
+    if (decayControlsDiffer (controls, engine.params))
+        engine.decayUpdateMask = 0xffffffffu;
+    engine.params = controls;
+    engine.updateDerived ();
+}
+
+void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
+{
+    smoother.setTarget (target);
+    if (snap)
+        smoother.snapTo (target);
+}
+} // namespace
+
+float RoomHallEngine::LoudnessCompensation::logGainFor (const ReverbEngine& engine) noexcept
+{
+    // Weight the band decays by the share of the 20 Hz ... 20 kHz span (log frequency) each band covers.
+    const float decadeSpan = std::log (1000.0f);
+    const float a = std::log (engine.lowXover / 20.0f) / decadeSpan;
+    const float b = std::log (20000.0f / engine.highXover) / decadeSpan;
+    const float wLow = a < 0.0f ? 0.0f : std::min (1.0f, a);
+    const float wHigh = b < 0.0f ? 0.0f : std::min (1.0f - wLow, b);
+    const float wMid = 1.0f - wLow - wHigh;
+    const float weightedDecay = wHigh * engine.decayHigh + wLow * engine.decayLow + wMid * engine.decayMid;
+
+    const float size = engine.params.size;
+    if (!valid || size != cacheSize || weightedDecay != cacheDecay)
+    {
+        gain = static_cast<float> (std::sqrt (refPower / engine.estimatedDiffusePower (size, weightedDecay)));
+        cacheSize = size;
+        cacheDecay = weightedDecay;
+        valid = true;
+    }
+    return std::log (gain);
+}
+
+RoomHallEngine::Pair::Pair () = default;
+
+void RoomHallEngine::Pair::prepare (float sampleRate)
+{
+    const double fs = sampleRate;
+    for (auto* shelf : {&lowShelfL, &lowShelfR})
+    {
+        shelf->coef = ShelfFilter::coefficientFor (lowShelfRadiansPerSecond, fs);
+        shelf->lowGain = lowShelfGain;
+        shelf->highGain = 1.0;
+    }
+    for (auto* shelf : {&highShelfL, &highShelfR})
+    {
+        shelf->coef = ShelfFilter::coefficientFor (highShelfRadiansPerSecond, fs);
+        shelf->lowGain = 1.0;
+        shelf->highGain = highShelfGain;
+    }
+
+    room.prepare (fs, ReverbEngine::Network::room);
+    hall.prepare (fs, ReverbEngine::Network::hall);
+
+    roomLoudness.refPower = room.estimatedDiffusePower (roomReferenceSize, roomReferenceDecay);
+    hallLoudness.refPower = hall.estimatedDiffusePower (hallReferenceSize, hallReferenceDecay);
+    roomLoudness.valid = hallLoudness.valid = false;
+
+    const double gainCoef = onePoleCoefficient (0.01, fs);
+    roomGainSmoother.setCoefficient (gainCoef);
+    hallGainSmoother.setCoefficient (gainCoef);
+    seriesSmoother.setCoefficient (onePoleCoefficient (0.06, fs));
+    for (auto* smoother : {&blendSmoother, &widthSmoother, &mixSmoother, &outputGainSmoother})
+        smoother->setCoefficient (onePoleCoefficient (0.015, fs));
+}
+
+void RoomHallEngine::Pair::set (const RoomHallParams& newParams, bool snap) noexcept
+{
+    params = newParams;
+    applyEngineControls (room, params.room);
+    applyEngineControls (hall, params.hall);
+
+    setSmoother (roomGainSmoother, roomLoudness.logGainFor (room), snap);
+    setSmoother (hallGainSmoother, hallLoudness.logGainFor (hall), snap);
+    setSmoother (blendSmoother, params.blend, snap);
+    setSmoother (widthSmoother, params.width, snap);
+    setSmoother (seriesSmoother, params.series ? 1.0 : 0.0, snap);
+}
+
+void RoomHallEngine::Pair::gains (float& wet) noexcept
+{
+    gain = outputGainSmoother.next ();
+    const float m = mixSmoother.next ();
+    if (m != mixInUse)
+    {
+        mixInUse = m;
+        wetCurveInUse = std::sin (m * 0.5f * std::numbers::pi_v<float>);
+    }
+    wet = m <= 0.0f ? 0.0f : wetCurveInUse * gain;
+}
+
+void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR) noexcept
+{
+    const float roomLogGain = roomGainSmoother.next ();
+    const float hallLogGain = hallGainSmoother.next ();
+    if (roomLogGain != roomLogGainInUse)
+    {
+        roomLogGainInUse = roomLogGain;
+        roomGainInUse = std::exp (roomLogGain);
+    }
+    if (hallLogGain != hallLogGainInUse)
+    {
+        hallLogGainInUse = hallLogGain;
+        hallGainInUse = std::exp (hallLogGain);
+    }
+
+    float roomL = 0.0f;
+    float roomR = 0.0f;
+    room.process (inL, inR, roomL, roomR, roomGainInUse);
+
+    const float s = seriesSmoother.next ();
+    float hallL = 0.0f;
+    float hallR = 0.0f;
+    hall.process (inL * (1.0f - s) + roomL * s, inR * (1.0f - s) + roomR * s, hallL, hallR, hallGainInUse);
+
+    const float b = blendSmoother.next ();
+    const float yL = roomL * (1.0f - b) + hallL * b;
+    const float yR = roomR * (1.0f - b) + hallR * b;
+
+    const auto voicedL =
+        static_cast<float> (highShelfL.process (static_cast<float> (lowShelfL.process (yL))));
+    const auto voicedR =
+        static_cast<float> (highShelfR.process (static_cast<float> (lowShelfR.process (yR))));
+
+    // n keeps the power of two uncorrelated channels of equal level for any width.
+    const float w = widthSmoother.next ();
+    const float side = (voicedL - voicedR) * 0.5f * w;
+    const float n = std::sqrt (2.0f / (1.0f + w * w));
+    const float mid = (voicedL + voicedR) * 0.5f * n;
+    outL = mid + side * n;
+    outR = mid - side * n;
+}
+
+void RoomHallEngine::Pair::reset () noexcept
+{
+    outputEnergy = 0.0;
+    handoverGain = handoverGainStage = 1.0f;
+    gain = inputFade = inputFadeTarget = 1.0f;
+    fadeHold = 0;
+    for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
+                           &seriesSmoother, &mixSmoother, &outputGainSmoother})
+        smoother->clear ();
+    params = RoomHallParams{};
+    for (auto* shelf : {&lowShelfL, &highShelfL, &lowShelfR, &highShelfR})
+        shelf->state = 0.0;
+    room.reset ();
+    hall.reset ();
+    roomLoudness.valid = hallLoudness.valid = false;
+}
+
+RoomHallEngine::RoomHallEngine () = default;
+
+bool RoomHallEngine::same (const RoomHallParams& a, const RoomHallParams& b) noexcept
+{
+    return a.room == b.room && a.hall == b.hall && a.blend == b.blend && a.series == b.series &&
+           a.width == b.width;
+}
+
+void RoomHallEngine::reset () noexcept
+{
+    for (auto& pair : pairs)
+        pair.reset ();
+    active = 0;
+    crossfading = false;
+    quietCount = 0;
+    tailCountdown = 0;
+    inputPower = 0.0;
+    duckEnvelope = 0.0f;
+    primed = false;
+}
+
+} // namespace praxle::dsp

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "dsp/ReverbEngine.h"
+#include "dsp/RoomHallParams.h"
+#include "dsp/Smoother.h"
+#include "dsp/VoicingShelf.h"
+
+#include <array>
+#include <cstdint>
+
+namespace praxle::dsp
+{
+
+/** Two room/hall pairs, so that new settings can start in a fresh pair while the old tail is handed over,
+    with the switching and ducking state of the plug-in's audio path. */
+class RoomHallEngine
+{
+public:
+    /** Keeps an engine's loudness constant while its size and decay move: input gain
+        sqrt(reference power / estimated diffuse power), cached per size and weighted decay. */
+    struct LoudnessCompensation
+    {
+        double refPower = 1.0; // diffuse power at which the gain is 1
+        float cacheSize = 0.0f;
+        float cacheDecay = 0.0f; // s
+        float gain = 1.0f;
+        bool valid = false;
+
+        /** Log of the input gain for the engine's current derived decays. */
+        float logGainFor (const ReverbEngine& engine) noexcept;
+    };
+
+    /** The complete wet path: room and hall engines in parallel or series, loudness-compensated,
+        blended, voiced by two fixed shelves and widened. */
+    class Pair
+    {
+    public:
+        Pair ();
+
+        /** Prepares the voicing, both engines and the loudness references for `sampleRate` Hz. Allocates. */
+        void prepare (float sampleRate);
+
+        /** Takes new controls; with `snap` the smoothed quantities jump to them. */
+        void set (const RoomHallParams& newParams, bool snap) noexcept;
+
+        /** Advances the mix and output-gain smoothers one sample and yields the wet gain (equal-power in
+         * mix). */
+        void gains (float& wet) noexcept;
+
+        /** Processes one stereo sample into the pair's wet signal (before the wet gain). */
+        void tick (float inL, float inR, float& outL, float& outR) noexcept;
+
+        /** Silences the pair and returns every smoother, fade and control to its rest value. */
+        void reset () noexcept;
+
+        ShelfFilter lowShelfL;
+        ShelfFilter highShelfL;
+        ShelfFilter lowShelfR;
+        ShelfFilter highShelfR;
+        ReverbEngine room;
+        ReverbEngine hall;
+        LoudnessCompensation roomLoudness;
+        LoudnessCompensation hallLoudness;
+        TwoStageSmoother roomGainSmoother; // natural log of the room input gain
+        TwoStageSmoother hallGainSmoother; // natural log of the hall input gain
+        TwoStageSmoother blendSmoother;
+        TwoStageSmoother widthSmoother;
+        TwoStageSmoother seriesSmoother;
+        TwoStageSmoother mixSmoother;
+        TwoStageSmoother outputGainSmoother; // linear
+        float gain = 1.0f;                   // smoothed output gain
+        float inputFade = 1.0f;
+        float inputFadeTarget = 1.0f;
+        double outputEnergy = 0.0;
+        float handoverGain = 1.0f;
+        float handoverGainStage = 1.0f;
+        std::int32_t fadeHold = 0; // samples
+        RoomHallParams params;
+
+    private:
+        // Transcendental results kept until their inputs change.
+        float roomLogGainInUse = 0.0f;
+        float roomGainInUse = 1.0f;
+        float hallLogGainInUse = 0.0f;
+        float hallGainInUse = 1.0f;
+        float mixInUse = 0.0f;
+        float wetCurveInUse = 0.0f;
+    };
+
+    RoomHallEngine ();
+
+    /** True when `a` and `b` sound alike: same engine controls, blend, routing and width (exact comparison).
+     */
+    static bool same (const RoomHallParams& a, const RoomHallParams& b) noexcept;
+
+    /** Resets both pairs and the switching and ducking state. */
+    void reset () noexcept;
+
+    /** Prepares both pairs and the switching, ducking and mix coefficients for `fs` Hz, and resets.
+        Allocates. */
+    void prepare (float fs);
+
+    /** Processes one block in place with the block's control snapshot: knob movements glide inside the
+        active pair; a new `generation` whose sound differs switches to the other, freshly reset pair while
+        the old tail is handed over; then ducking, the equal-power dry/wet mix and the output gain. */
+    void process (const RoomHallParams& controls, float* left, float* right, int numSamples) noexcept;
+
+    std::array<Pair, 2> pairs;
+    int active = 0;
+    bool crossfading = false;
+    float fadeStep = 0.001f;
+    float handoverCoeff = 0.001f;
+    double energyCoeff = 0.0004;
+    double refEnergy = 1e-30;
+    int holdSamples = 0;
+    int quietCount = 0;
+    int tailCountdown = 0;
+    double inputPower = 0.0;
+    int lastGeneration = 0;
+    TwoStageSmoother dryMixSmoother;
+    TwoStageSmoother dryGainSmoother;
+    TwoStageSmoother duckSmoother;
+    TwoStageSmoother thresholdSmoother;
+    float sampleRate = 48000.0f;
+    float duckEnvelope = 0.0f;
+    double duckRiseCoeff = 0.001;
+    double duckFallCoeff = 0.001;
+    bool primed = false;
+
+private:
+    void primeWith (const RoomHallParams& controls, float outputGain) noexcept;
+    void followControls (const RoomHallParams& controls, float outputGain) noexcept;
+    void switchPairs (const RoomHallParams& controls, float outputGain) noexcept;
+    void swapBackOrGlide (const RoomHallParams& controls) noexcept;
+    static void unfreeze (Pair& pair) noexcept;
+    /** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
+    static int audibleTailSamples (const ReverbEngine& engine) noexcept;
+    void startOutgoing () noexcept;
+    /** The outgoing pair's output gain: it heads for 0 as the incoming pair's energy builds up. */
+    float handOver (Pair& incoming, Pair& outgoing, float inL, float inR) noexcept;
+    void riseHandoverGain (Pair& pair) noexcept;
+    void countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept;
+    /** Gain of the wet signal from the dry input's peak envelope. */
+    float duckGain (float inL, float inR, float attack, float release) noexcept;
+    void processSample (float& left, float& right, float attack, float release) noexcept;
+};
+
+} // namespace praxle::dsp

@@ -1,0 +1,289 @@
+// The plug-in's audio path around the two pairs: glides inside the active pair, the pair
+// switch on a preset-style change with the energy handover of the old tail, ducking, the
+// equal-power mix and the output gain.
+#include "dsp/RoomHallEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace praxle::dsp
+{
+namespace
+{
+constexpr float halfPi = 1.57079632679489661923f;
+constexpr double minimumRefEnergy = 1e-30;
+/** Smoothed input peak power below which the input counts as silent (-100 dB). */
+constexpr double silentInputPower = 1e-10;
+/** While the input is silent, the old tail rings until the new pair reaches this share of its energy. */
+constexpr double silentHandoverShare = 1e-8;
+/** Weighted output of the outgoing pair below which it counts as quiet. */
+constexpr float quietLevel = 1e-7f;
+constexpr float maximumDuckDb = 24.0f;
+
+/** One-pole coefficient for a time constant in seconds, from the single-precision sample count. */
+double coefficient (float seconds, float fs)
+{
+    return onePoleCoefficient (static_cast<double> (seconds * fs), 1.0);
+}
+
+/** The pair's input gain for this sample: the hold, then a linear ramp shaped by a smoothstep. */
+float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
+{
+    if (pair.fadeHold > 0)
+        --pair.fadeHold;
+    else if (pair.inputFade < pair.inputFadeTarget)
+        pair.inputFade = std::min (pair.inputFade + fadeStep, pair.inputFadeTarget);
+    else if (pair.inputFade > pair.inputFadeTarget)
+        pair.inputFade = std::max (pair.inputFade - fadeStep, pair.inputFadeTarget);
+    const auto f = pair.inputFade;
+    return f * f * (3.0f - 2.0f * f);
+}
+
+void followEnergy (double& energy, float l, float r, float wet, double coef) noexcept
+{
+    const auto power = (static_cast<double> (l) * l + static_cast<double> (r) * r) * wet * wet;
+    energy += coef * (power - energy);
+}
+} // namespace
+
+void RoomHallEngine::prepare (float fs)
+{
+    sampleRate = fs;
+    for (auto& pair : pairs)
+        pair.prepare (fs);
+
+    for (auto* smoother : {&dryMixSmoother, &dryGainSmoother, &duckSmoother, &thresholdSmoother})
+        smoother->setCoefficient (coefficient (0.015f, fs));
+    duckRiseCoeff = coefficient (0.04f, fs);
+    duckFallCoeff = coefficient (0.15f, fs);
+    energyCoeff = 1.0 - std::exp (-1.0 / (static_cast<double> (fs) * 0.05));
+    handoverCoeff = 1.0f - std::exp (-1.0f / (0.015f * fs));
+    fadeStep = 1.0f / (0.02f * fs);
+    holdSamples = static_cast<int> (0.03f * fs);
+    primed = false;
+    reset ();
+}
+
+void RoomHallEngine::process (const RoomHallParams& controls, float* left, float* right,
+                              int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const auto outputGain = std::pow (10.0f, controls.outputDb / 20.0f);
+    if (primed)
+        followControls (controls, outputGain);
+    else
+        primeWith (controls, outputGain);
+
+    auto& a = pairs[static_cast<size_t> (active)];
+    dryMixSmoother.setTarget (controls.mix);
+    a.mixSmoother.setTarget (controls.mix);
+    dryGainSmoother.setTarget (outputGain);
+    a.outputGainSmoother.setTarget (outputGain);
+    duckSmoother.setTarget (controls.duck);
+    thresholdSmoother.setTarget (controls.duckThresholdDb);
+
+    const auto attack = -1.0f / (0.002f * sampleRate);
+    const auto release = -1.0f / (std::max (controls.duckReleaseMs, 1.0f) * 0.001f * sampleRate);
+    for (int i = 0; i < numSamples; ++i)
+        processSample (left[i], right[i], attack, release);
+}
+
+void RoomHallEngine::primeWith (const RoomHallParams& controls, float outputGain) noexcept
+{
+    lastGeneration = controls.generation;
+    auto& a = pairs[static_cast<size_t> (active)];
+    a.set (controls, true);
+    a.mixSmoother.snapTo (controls.mix);
+    a.outputGainSmoother.snapTo (outputGain);
+    a.gain = outputGain;
+    dryMixSmoother.snapTo (controls.mix);
+    dryGainSmoother.snapTo (outputGain);
+    duckSmoother.snapTo (controls.duck);
+    thresholdSmoother.snapTo (controls.duckThresholdDb);
+    primed = true;
+}
+
+void RoomHallEngine::followControls (const RoomHallParams& controls, float outputGain) noexcept
+{
+    auto& a = pairs[static_cast<size_t> (active)];
+    if (controls.generation == lastGeneration)
+    {
+        a.set (controls, false);
+        return;
+    }
+    lastGeneration = controls.generation;
+    if (same (a.params, controls))
+        a.set (controls, false);
+    else if (crossfading)
+        swapBackOrGlide (controls);
+    else
+        switchPairs (controls, outputGain);
+}
+
+void RoomHallEngine::switchPairs (const RoomHallParams& controls, float outputGain) noexcept
+{
+    auto& outgoing = pairs[static_cast<size_t> (active)];
+    unfreeze (outgoing);
+    active = 1 - active;
+    auto& incoming = pairs[static_cast<size_t> (active)];
+    refEnergy = std::max (minimumRefEnergy, incoming.outputEnergy);
+
+    incoming.reset ();
+    incoming.set (controls, true);
+    incoming.mixSmoother.snapTo (controls.mix);
+    incoming.outputGainSmoother.snapTo (outputGain);
+    incoming.gain = outputGain;
+
+    crossfading = true;
+    incoming.inputFade = 0.0f;
+    incoming.inputFadeTarget = 1.0f;
+    incoming.fadeHold = 0;
+    outgoing.inputFadeTarget = 0.0f;
+    outgoing.fadeHold = holdSamples;
+    startOutgoing ();
+}
+
+void RoomHallEngine::swapBackOrGlide (const RoomHallParams& controls) noexcept
+{
+    const auto other = 1 - active;
+    if (!same (pairs[static_cast<size_t> (other)].params, controls))
+    {
+        // The newer settings are another glide of the pair that is already coming in.
+        pairs[static_cast<size_t> (active)].set (controls, false);
+        return;
+    }
+
+    // The outgoing pair still holds exactly these settings (an A/B toggle): bring it back.
+    auto& returning = pairs[static_cast<size_t> (other)];
+    auto& leaving = pairs[static_cast<size_t> (active)];
+    active = other;
+    returning.inputFadeTarget = 1.0f;
+    returning.fadeHold = 0;
+    leaving.inputFadeTarget = 0.0f;
+    leaving.fadeHold = 0;
+    refEnergy = std::max (minimumRefEnergy, leaving.outputEnergy);
+    returning.set (controls, false);
+    startOutgoing ();
+}
+
+void RoomHallEngine::unfreeze (Pair& pair) noexcept
+{
+    if (!pair.params.room.freeze && !pair.params.hall.freeze)
+        return;
+    // The tail is released to die away, while params keeps the frozen settings for later comparisons.
+    const auto recorded = pair.params;
+    auto released = recorded;
+    released.room.freeze = released.hall.freeze = false;
+    pair.set (released, false);
+    pair.params = recorded;
+}
+
+int RoomHallEngine::audibleTailSamples (const ReverbEngine& engine) noexcept
+{
+    const auto longestPreDelay =
+        engine.preDelayFade >= 1.0f ? engine.preDelayTo : std::max (engine.preDelayTo, engine.preDelayFrom);
+    const auto fs = engine.sampleRate;
+    const auto preDelay = std::max ({engine.params.preDelay * 0.001f * fs, 1.0f, longestPreDelay});
+    return static_cast<int> (std::ceil (0.15f * fs + preDelay));
+}
+
+void RoomHallEngine::startOutgoing () noexcept
+{
+    auto& outgoing = pairs[static_cast<size_t> (1 - active)];
+    unfreeze (outgoing);
+    const auto room = audibleTailSamples (outgoing.room);
+    const auto hall = audibleTailSamples (outgoing.hall);
+    const auto inSeries = outgoing.params.series || outgoing.seriesSmoother.stage1.value > 0.0 ||
+                          outgoing.seriesSmoother.stage2.value > 0.0;
+    tailCountdown = inSeries ? room + hall : std::max (room, hall);
+    quietCount = 0;
+    inputPower = 0.0;
+}
+
+float RoomHallEngine::handOver (Pair& incoming, Pair& outgoing, float inL, float inR) noexcept
+{
+    inputPower += energyCoeff * (std::max (inL * inL, inR * inR) - inputPower);
+    const auto silence = std::clamp (1.0 - inputPower / silentInputPower, 0.0, 1.0);
+    const auto reference = std::max (outgoing.outputEnergy * silentHandoverShare * silence, refEnergy);
+    const auto target =
+        static_cast<float> (std::max (0.0, 1.0 - std::sqrt (incoming.outputEnergy / reference)));
+    outgoing.handoverGainStage += handoverCoeff * (target - outgoing.handoverGainStage);
+    outgoing.handoverGain += handoverCoeff * (outgoing.handoverGainStage - outgoing.handoverGain);
+    return outgoing.handoverGain;
+}
+
+void RoomHallEngine::riseHandoverGain (Pair& pair) noexcept
+{
+    if (pair.handoverGain == 1.0f)
+        return;
+    pair.handoverGainStage += handoverCoeff * (1.0f - pair.handoverGainStage);
+    pair.handoverGain += handoverCoeff * (pair.handoverGainStage - pair.handoverGain);
+    if (std::abs (1.0f - pair.handoverGain) < 1e-6f)
+        pair.handoverGain = pair.handoverGainStage = 1.0f;
+}
+
+void RoomHallEngine::countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept
+{
+    if (outgoing.inputFade > 0.0f)
+        return;
+    if (tailCountdown > 0)
+        --tailCountdown;
+    quietCount = std::max (std::abs (zL), std::abs (zR)) * wet < quietLevel ? quietCount + 1 : 0;
+    if (tailCountdown == 0 && quietCount > static_cast<int> (0.1f * sampleRate))
+        crossfading = false;
+}
+
+float RoomHallEngine::duckGain (float inL, float inR, float attack, float release) noexcept
+{
+    const auto peak = std::max (std::abs (inL), std::abs (inR));
+    const auto k = std::exp (peak > duckEnvelope ? attack : release);
+    duckEnvelope = k * duckEnvelope + (1.0f - k) * peak;
+
+    const auto falling = duckSmoother.current () > duckSmoother.stage1.target;
+    duckSmoother.setCoefficient (falling ? duckFallCoeff : duckRiseCoeff);
+    const auto amount = duckSmoother.next ();
+    const auto thresholdDb = thresholdSmoother.next ();
+    if (amount <= 0.0f)
+        return 1.0f;
+    const auto overDb = 20.0f * std::log10 (std::max (duckEnvelope, 1e-6f)) - thresholdDb;
+    const auto reductionDb = overDb < 0.0f ? 0.0f : std::min (maximumDuckDb, overDb);
+    return std::pow (10.0f, -(reductionDb * amount) / 20.0f);
+}
+
+void RoomHallEngine::processSample (float& left, float& right, float attack, float release) noexcept
+{
+    const auto inL = left;
+    const auto inR = right;
+    auto& a = pairs[static_cast<size_t> (active)];
+    auto& b = pairs[static_cast<size_t> (1 - active)];
+
+    const auto gainA = nextInputGain (a, fadeStep);
+    float wetA = 0.0f;
+    a.gains (wetA);
+    float yL = 0.0f, yR = 0.0f;
+    a.tick (gainA * inL, gainA * inR, yL, yR);
+    followEnergy (a.outputEnergy, yL, yR, wetA, energyCoeff);
+    riseHandoverGain (a);
+    wetA *= a.handoverGain;
+
+    float zL = 0.0f, zR = 0.0f, wetB = 0.0f;
+    if (crossfading)
+    {
+        b.gains (wetB);
+        const auto gainB = nextInputGain (b, fadeStep);
+        b.tick (gainB * inL, gainB * inR, zL, zR);
+        followEnergy (b.outputEnergy, zL, zR, wetB, energyCoeff);
+        wetB *= handOver (a, b, inL, inR);
+        countDownOutgoing (b, zL, zR, wetB);
+    }
+
+    const auto duck = duckGain (inL, inR, attack, release);
+    const auto outputGain = dryGainSmoother.next ();
+    const auto mix = dryMixSmoother.next ();
+    const auto dry = outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
+    left = inL * dry + duck * (yL * wetA + zL * wetB);
+    right = inR * dry + duck * (yR * wetA + zR * wetB);
+}
+} // namespace praxle::dsp

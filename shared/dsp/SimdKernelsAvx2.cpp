@@ -1,0 +1,19 @@
+// Built with AVX2 and FMA enabled; only reached through avx2Kernels() after a CPU check.
+#include "dsp/SimdKernels.h"
+
+namespace
+{
+#include "dsp/SimdKernelsImpl.h"
+} // namespace
+
+namespace praxle::dsp
+{
+
+const SimdKernels& avx2KernelTable ()
+{
+    static const SimdKernels kernels{
+        "avx2", fdnReadKernel, fdnReadBatchKernel, loopFilters32Kernel, hadamard32Kernel, modulate32Kernel};
+    return kernels;
+}
+
+} // namespace praxle::dsp

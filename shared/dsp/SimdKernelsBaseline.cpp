@@ -1,0 +1,18 @@
+#include "dsp/SimdKernels.h"
+
+namespace
+{
+#include "dsp/SimdKernelsImpl.h"
+} // namespace
+
+namespace praxle::dsp
+{
+
+const SimdKernels& baselineKernels ()
+{
+    static const SimdKernels kernels{
+        "sse2", fdnReadKernel, fdnReadBatchKernel, loopFilters32Kernel, hadamard32Kernel, modulate32Kernel};
+    return kernels;
+}
+
+} // namespace praxle::dsp

@@ -1,0 +1,54 @@
+#pragma once
+
+namespace praxle::dsp
+{
+
+/** One-pole coefficient for a time constant of `seconds` at `sampleRate` Hz: 1 - exp(-1 / max(t * fs, 1)). */
+double onePoleCoefficient (double seconds, double sampleRate);
+
+/** One-pole glide in double precision that lands exactly on its target once within 1e-12 (relative). */
+struct Smoother
+{
+    double value = 0.0;
+    double target = 0.0;
+    double coef = 0.001;
+
+    /** Advances one sample towards `target`. */
+    void step () noexcept
+    {
+        value += coef * (target - value);
+        const double distance = value > target ? value - target : target - value;
+        const double magnitude = target < 0.0 ? -target : target;
+        if (distance <= 1e-12 * (magnitude > 1.0 ? magnitude : 1.0))
+            value = target;
+    }
+};
+
+/** Two one-pole stages in cascade; the second follows the first rounded to float, so the output settles
+ * exactly. */
+struct TwoStageSmoother
+{
+    Smoother stage1;
+    Smoother stage2;
+
+    /** Sets the coefficient of both stages. */
+    void setCoefficient (double coef) noexcept;
+    /** Sets where the first stage glides to. */
+    void setTarget (double target) noexcept { stage1.target = target; }
+    /** Jumps both stages (values and targets) to `value`, so the next sample uses it at once. */
+    void snapTo (double value) noexcept;
+    /** Zeroes every value and target, keeping the coefficients. */
+    void clear () noexcept { snapTo (0.0); }
+    /** Advances one sample and returns the smoothed value. */
+    float next () noexcept
+    {
+        stage1.step ();
+        stage2.target = static_cast<float> (stage1.value);
+        stage2.step ();
+        return static_cast<float> (stage2.value);
+    }
+    /** The smoothed value without advancing. */
+    float current () const noexcept { return static_cast<float> (stage2.value); }
+};
+
+} // namespace praxle::dsp

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace praxle::dsp
+{
+
+/** First-order shelf in zero-delay one-pole form, in double precision: the lowpassed part of the signal
+    gets `lowGain`, the rest `highGain`. Default-constructed it passes the signal unchanged. */
+struct ShelfFilter
+{
+    double coef = 0.0;     // one-pole coefficient G = g / (1 + g), g = tan(pi * corner / fs)
+    double lowGain = 1.0;  // gain at DC
+    double highGain = 1.0; // gain at Nyquist
+    double state = 0.0;
+
+    /** Filters one sample. */
+    double process (double x) noexcept
+    {
+        const double v = (x - state) * coef;
+        const double lowpassed = state + v;
+        state = lowpassed + v;
+        return lowpassed * lowGain + (x - lowpassed) * highGain;
+    }
+
+    /** The one-pole coefficient for a prewarped corner; `radiansPerSecond` is 2 pi times half the corner in
+     * Hz. */
+    static double coefficientFor (double radiansPerSecond, double sampleRate);
+};
+
+} // namespace praxle::dsp

@@ -1,0 +1,248 @@
+#include "dsp/ReverbEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+using praxle::dsp::ReverbEngine;
+using Network = ReverbEngine::Network;
+
+std::unique_ptr<ReverbEngine> preparedEngine (double sampleRate, Network network)
+{
+    auto engine = std::make_unique<ReverbEngine> ();
+    engine->prepare (sampleRate, network);
+    return engine;
+}
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+// Runs `samples` samples of input from `source` (index -> stereo input) through the engine.
+template<typename Source>
+Stereo render (ReverbEngine& engine, int samples, Source source)
+{
+    Stereo out;
+    out.left.resize (static_cast<std::size_t> (samples));
+    out.right.resize (static_cast<std::size_t> (samples));
+    for (int n = 0; n < samples; ++n)
+    {
+        const auto [l, r] = source (n);
+        engine.process (l, r, out.left[n], out.right[n], 1.0f);
+    }
+    return out;
+}
+
+std::pair<float, float> noiseSample (std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    return {noise (rng), noise (rng)};
+}
+
+double rms (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return std::sqrt (sum / static_cast<double> (to - from));
+}
+
+float largestJump (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    float largest = 0.0f;
+    for (std::size_t i = from + 1; i < to; ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+    return largest;
+}
+} // namespace
+
+TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
+{
+    auto engine = preparedEngine (48000.0, Network::room);
+    EXPECT_EQ (engine->lines[0].length (), 2048u);
+    EXPECT_EQ (engine->lines[31].length (), 8192u);
+    EXPECT_EQ (engine->preDelayL.length (), 32768u);
+
+    const float atTableRate[8][2] = {{13, 17},   {23, 29},   {41, 47},   {67, 79},
+                                     {107, 127}, {173, 191}, {281, 311}, {419, 457}};
+    engine->prepare (44100.0, Network::hall);
+    for (int j = 0; j < 8; ++j)
+    {
+        EXPECT_EQ (engine->diffusers[j].delayLeft, atTableRate[j][0]);
+        EXPECT_EQ (engine->diffusers[j].delayRight, atTableRate[j][1]);
+    }
+    engine->prepare (96000.0, Network::room);
+    EXPECT_EQ (engine->diffusers[0].delayLeft, 28.0f);
+    EXPECT_EQ (engine->diffusers[0].delayRight, 37.0f);
+    EXPECT_EQ (engine->mods.seed[0], 19088743u);
+    EXPECT_EQ (engine->mods.seed[1], 2673524504u);
+}
+
+TEST (ReverbEngineSetup, LoopTablesHaveTheirMeanLength)
+{
+    double room = 0.0, hall = 0.0;
+    for (int k = 0; k < 32; ++k)
+    {
+        room += ReverbEngine::baseLengths[k];
+        hall += ReverbEngine::hallLengths[k];
+        EXPECT_NEAR (ReverbEngine::hallLengths[k] / ReverbEngine::baseLengths[k], 1.0, 0.014) << k;
+    }
+    EXPECT_EQ (room, 43840.0);
+    EXPECT_NEAR (hall / 32.0, 1370.0, 0.5);
+}
+
+TEST (ReverbEngineSetup, DerivedValuesHoldControlsInRange)
+{
+    auto engine = preparedEngine (48000.0, Network::room);
+    engine->params.bassXover = 600.0f;
+    engine->params.trebleXover = 1000.0f;
+    engine->params.motionRate = 20.0f;
+    engine->params.drift = 0.0f;
+    engine->updateDerived ();
+    EXPECT_NEAR (engine->lowXover, 547.7f, 0.05f);
+    EXPECT_NEAR (engine->highXover, 1095.4f, 0.05f);
+    EXPECT_EQ (engine->modRate, 8.0f);
+    EXPECT_NEAR (engine->mods.maxStep, 1.0 - std::pow (2.0, -0.01 / 1200.0), 1e-15);
+
+    engine->params.decay = 0.01f;
+    engine->updateDerived ();
+    EXPECT_GE (engine->decayMid, 0.05f);
+    EXPECT_GE (engine->decayLow, 0.05f);
+    EXPECT_GE (engine->decayHigh, 0.05f);
+}
+
+TEST (ReverbEngineProcess, SilenceGivesExactSilence)
+{
+    for (const auto network : {Network::room, Network::hall})
+    {
+        auto engine = preparedEngine (48000.0, network);
+        const Stereo out = render (*engine, 4800, [] (int) { return std::pair{0.0f, 0.0f}; });
+        for (std::size_t n = 0; n < out.left.size (); ++n)
+            ASSERT_TRUE (out.left[n] == 0.0f && out.right[n] == 0.0f) << n;
+    }
+}
+
+TEST (ReverbEngineProcess, ResetReplaysTheSameOutput)
+{
+    auto engine = preparedEngine (44100.0, Network::hall);
+    auto twin = preparedEngine (44100.0, Network::hall);
+    std::mt19937 rng (5);
+    std::vector<std::pair<float, float>> input (20000);
+    for (auto& x : input)
+        x = noiseSample (rng);
+    const auto source = [&] (int n) { return input[n]; };
+
+    const Stereo first = render (*engine, 20000, source);
+    engine->reset ();
+    const Stereo again = render (*engine, 20000, source);
+    const Stereo other = render (*twin, 20000, source);
+    EXPECT_EQ (first.left, again.left);
+    EXPECT_EQ (first.right, again.right);
+    EXPECT_EQ (first.left, other.left);
+    EXPECT_GT (rms (first.left, 10000, 20000), 1e-3);
+}
+
+TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
+{
+    auto engine = preparedEngine (48000.0, Network::room);
+    engine->params.decay = 0.5f; // short, so any leak would show within the test
+    engine->updateDerived ();
+    std::mt19937 rng (9);
+    render (*engine, 24000, [&] (int) { return noiseSample (rng); });
+    engine->params.freeze = true;
+    engine->updateDerived ();
+    // Input keeps playing: freeze must fade it out of the loops.
+    const Stereo held = render (*engine, 4 * 48000, [&] (int) { return noiseSample (rng); });
+    const double early = rms (held.left, 24000, 48000) + rms (held.right, 24000, 48000);
+    const double late = rms (held.left, 168000, 192000) + rms (held.right, 168000, 192000);
+    EXPECT_GT (early, 1e-3);
+    EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 0.5);
+
+    engine->params.freeze = false;
+    engine->updateDerived ();
+    const Stereo released = render (*engine, 48000, [] (int) { return std::pair{0.0f, 0.0f}; });
+    EXPECT_LT (rms (released.left, 40000, 48000), 0.01 * early);
+}
+
+TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
+{
+    // A steady tone through the engine; a change may not cause a step larger than the tone's own
+    // sample-to-sample movement allows.
+    const struct
+    {
+        const char* name;
+        void (*change) (praxle::dsp::EngineParams&);
+    } changes[] = {
+        {"size", [] (praxle::dsp::EngineParams& p) { p.size = 0.95f; }},
+        {"pre-delay", [] (praxle::dsp::EngineParams& p) { p.preDelay = 180.0f; }},
+        {"size while pre-delay changes",
+         [] (praxle::dsp::EngineParams& p)
+         {
+             p.size = 0.1f;
+             p.preDelay = 60.0f;
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        auto engine = preparedEngine (48000.0, Network::hall);
+        engine->params.size = 0.3f;
+        engine->params.decay = 1.5f;
+        engine->updateDerived ();
+        const auto tone = [] (int n)
+        {
+            const float x = 0.5f * std::sin (2.0f * std::numbers::pi_v<float> * 440.0f * n / 48000.0f);
+            return std::pair{x, -x};
+        };
+        const Stereo before = render (*engine, 48000, tone);
+        change.change (engine->params);
+        engine->updateDerived ();
+        const Stereo after = render (*engine, 24000, [&] (int n) { return tone (n + 48000); });
+        const float steady =
+            std::max (largestJump (before.left, 24000, 48000), largestJump (before.right, 24000, 48000));
+        const float during =
+            std::max (largestJump (after.left, 0, 24000), largestJump (after.right, 0, 24000));
+        EXPECT_LT (during, 1.5f * steady) << change.name;
+    }
+}
+
+TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
+{
+    auto engine = preparedEngine (48000.0, Network::room);
+    engine->params.motion = 4.0f;
+    engine->params.motionRate = 8.0f;
+    engine->params.drift = 1.0f;
+    engine->updateDerived ();
+    const double bound = 1.0 - std::pow (2.0, -1.0 / 1200.0);
+    ASSERT_NEAR (engine->mods.maxStep, bound, 1e-15);
+
+    std::vector<double> previous (32, 0.0);
+    float outL = 0.0f, outR = 0.0f;
+    int limited = 0;
+    for (int n = 0; n < 72000; ++n)
+    {
+        if (n == 24000) // motion off: the offsets return to zero, still at the bounded speed
+        {
+            engine->params.motion = 0.0f;
+            engine->updateDerived ();
+        }
+        engine->process (0.1f, -0.1f, outL, outR, 1.0f);
+        for (int k = 0; k < 32; ++k)
+        {
+            const double step = std::abs (engine->mods.offset[k] - previous[k]);
+            // Rounding of the running offset (tens of samples) may add a few ulps.
+            ASSERT_LE (step, bound + 1e-13) << "line " << k << " sample " << n;
+            limited += step > 0.999 * bound;
+            previous[k] = engine->mods.offset[k];
+        }
+    }
+    EXPECT_GT (limited, 1000); // the bound is actually reached, so the check is not vacuous
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ (engine->mods.offset[k], 0.0) << k;
+}
