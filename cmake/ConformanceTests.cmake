@@ -1,7 +1,8 @@
 # Checks that load the built plug-in the way hosts do: Steinberg's VST3 validator (plain
 # and extensive) and the LV2 tools' view of the bundle.
-set(vst3Bundle "$<TARGET_PROPERTY:Tollivar_VST3,JUCE_PLUGIN_ARTEFACT_FILE>")
-set(lv2Bundle "$<TARGET_PROPERTY:Tollivar_LV2,JUCE_PLUGIN_ARTEFACT_FILE>")
+# The framework stores the artefact paths with generator expressions inside them.
+set(vst3Bundle "$<GENEX_EVAL:$<TARGET_PROPERTY:Tollivar_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set(lv2Bundle "$<GENEX_EVAL:$<TARGET_PROPERTY:Tollivar_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 add_test(NAME conformance.vst3_validator COMMAND vst3_validator "${vst3Bundle}")
 add_test(NAME conformance.vst3_validator_extensive COMMAND vst3_validator -e "${vst3Bundle}")

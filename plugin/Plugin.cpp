@@ -2,6 +2,8 @@
 #include "frame/FxProcessor.h"
 #include "frame/Parameters.h"
 
+#include "dsp/RoomHallEngine.h"
+
 namespace
 {
 using praxle::param::lin;
@@ -14,7 +16,7 @@ std::unique_ptr<juce::AudioParameterFloat> skewed (const juce::String& id, const
                                                    juce::NormalisableRange<float> range, float defaultValue,
                                                    const juce::String& label, int decimals)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name, range, defaultValue,
                                                         praxle::param::attributes (label, decimals));
 }
 
@@ -22,51 +24,161 @@ std::unique_ptr<juce::AudioParameterFloat> skewed (const juce::String& id, const
 const juce::NormalisableRange<float> decayRange (0.2f, 20.0f, 0.0f, 0.4f);
 const juce::NormalisableRange<float> preDelayRange (0.0f, 250.0f, 0.0f, 0.5f);
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout ()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (pct ("room_size", "Room Size", 0.3f),
-                skewed ("room_decay", "Room Decay", decayRange, 1.12704945f, "s", 2),
-                pct ("room_damp", "Room Damping", 0.5f),
-                skewed ("room_predelay", "Room Pre-Delay", preDelayRange, 5.0f, "ms", 1),
-                pct ("hall_size", "Hall Size", 0.75f),
-                skewed ("hall_decay", "Hall Decay", decayRange, 4.22687626f, "s", 2),
-                pct ("hall_damp", "Hall Damping", 0.5f),
-                skewed ("hall_predelay", "Hall Pre-Delay", preDelayRange, 30.0f, "ms", 1),
-                pct ("blend", "Room/Hall Blend", 0.5f),
-                std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "routing", 1 }, "Routing",
-                                                              juce::StringArray { "Parallel", "Series" }, 0),
-                pct ("diffusion", "Diffusion", 0.7f),
-                pct ("motion", "Motion", 0.3f),
-                pct ("lowcut", "Tail Low Cut", 0.1f),
-                lin ("bassmult", "Bass Multiply", 0.25f, 4.0f, 1.3f, "x", 2),
-                lin ("treblemult", "Treble Multiply", 0.1f, 2.0f, 0.5f, "x", 2),
-                log ("bassxover", "Bass Crossover", 80.0f, 1200.0f, 400.0f, "Hz", 0),
-                log ("treblexover", "Treble Crossover", 1000.0f, 12000.0f, 3500.0f, "Hz", 0),
-                pct ("width", "Width", 1.0f),
-                pct ("mix", "Mix", 0.3f),
-                lin ("output", "Output", -24.0f, 12.0f, 0.0f, "dB", 1),
-                // These three put a chosen value at the middle of the knob.
-                skewed ("motion_rate", "Motion Rate", { 0.25f, 4.0f, 0.0f, skewForCentre (0.25, 4.0, 1.0) }, 1.0f,
-                        "x", 2),
-                skewed ("drift", "Pitch Drift", { 0.5f, 20.0f, 0.0f, skewForCentre (0.5, 20.0, 4.0) }, 4.0f, "cents",
-                        1),
-                pct ("duck", "Duck", 0.0f),
-                lin ("duck_threshold", "Duck Threshold", -60.0f, 0.0f, -30.0f, "dB", 1),
-                skewed ("duck_release", "Duck Release", { 20.0f, 2000.0f, 0.0f, skewForCentre (20.0, 2000.0, 300.0) },
-                        300.0f, "ms", 0),
-                std::make_unique<praxle::param::BooleanParameter> ("freeze", "Freeze"));
+    layout.add (
+        pct ("room_size", "Room Size", 0.3f),
+        skewed ("room_decay", "Room Decay", decayRange, 1.12704945f, "s", 2),
+        pct ("room_damp", "Room Damping", 0.5f),
+        skewed ("room_predelay", "Room Pre-Delay", preDelayRange, 5.0f, "ms", 1),
+        pct ("hall_size", "Hall Size", 0.75f),
+        skewed ("hall_decay", "Hall Decay", decayRange, 4.22687626f, "s", 2),
+        pct ("hall_damp", "Hall Damping", 0.5f),
+        skewed ("hall_predelay", "Hall Pre-Delay", preDelayRange, 30.0f, "ms", 1),
+        pct ("blend", "Room/Hall Blend", 0.5f),
+        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"routing", 1}, "Routing",
+                                                      juce::StringArray{"Parallel", "Series"}, 0),
+        pct ("diffusion", "Diffusion", 0.7f), pct ("motion", "Motion", 0.3f),
+        pct ("lowcut", "Tail Low Cut", 0.1f), lin ("bassmult", "Bass Multiply", 0.25f, 4.0f, 1.3f, "x", 2),
+        lin ("treblemult", "Treble Multiply", 0.1f, 2.0f, 0.5f, "x", 2),
+        log ("bassxover", "Bass Crossover", 80.0f, 1200.0f, 400.0f, "Hz", 0),
+        log ("treblexover", "Treble Crossover", 1000.0f, 12000.0f, 3500.0f, "Hz", 0),
+        pct ("width", "Width", 1.0f), pct ("mix", "Mix", 0.3f),
+        lin ("output", "Output", -24.0f, 12.0f, 0.0f, "dB", 1),
+        // These three put a chosen value at the middle of the knob.
+        skewed ("motion_rate", "Motion Rate", {0.25f, 4.0f, 0.0f, skewForCentre (0.25, 4.0, 1.0)}, 1.0f, "x",
+                2),
+        skewed ("drift", "Pitch Drift", {0.5f, 20.0f, 0.0f, skewForCentre (0.5, 20.0, 4.0)}, 4.0f, "cents",
+                1),
+        pct ("duck", "Duck", 0.0f), lin ("duck_threshold", "Duck Threshold", -60.0f, 0.0f, -30.0f, "dB", 1),
+        skewed ("duck_release", "Duck Release", {20.0f, 2000.0f, 0.0f, skewForCentre (20.0, 2000.0, 300.0)},
+                300.0f, "ms", 0),
+        std::make_unique<praxle::param::BooleanParameter> ("freeze", "Freeze"));
     return layout;
 }
 
+/** Tollivar: a room and a hall network whose controls reach the engine as one consistent
+    snapshot per host block. */
 class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
-    TollivarPlugin() : praxle::FxProcessor ("Tollivar", createParameterLayout()) {}
+    TollivarPlugin ()
+        : praxle::FxProcessor ("Tollivar", createParameterLayout ())
+    {
+        readControls ();
+    }
 
-    void prepareFx (double, int) override {}
-    void processFx (juce::AudioBuffer<float>&) override {}
+    // The engine goes first, its second pair before its first, then the frame.
+    ~TollivarPlugin () override = default;
+
+    double getTailLengthSeconds () const override
+    {
+        if (rawValue ("freeze") > 0.5f)
+            return std::numeric_limits<double>::infinity ();
+        const auto fs = getSampleRate () > 0.0 ? static_cast<float> (getSampleRate ()) : 48000.0f;
+        const auto room = longestDecay (layer ("room_size", "room_decay", "room_damp", "room_predelay"),
+                                        praxle::dsp::ReverbEngine::Network::room, fs);
+        const auto hall = longestDecay (layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay"),
+                                        praxle::dsp::ReverbEngine::Network::hall, fs);
+        const auto series = static_cast<int> (rawValue ("routing")) == 1;
+        // 2.3 decay times take a tail 69 dB down; 0.6 s covers pre-delay and diffusion.
+        return 2.3 * (series ? room + hall : std::max (room, hall)) + 0.6;
+    }
+
+    void prepareFx (double sampleRate, int) override
+    {
+        readControls ();
+        engine.prepare (static_cast<float> (sampleRate));
+    }
+
+    void processFx (juce::AudioBuffer<float>& block) override
+    {
+        readControls ();
+        engine.process (controls, block.getWritePointer (0), block.getWritePointer (1),
+                        block.getNumSamples ());
+    }
+
+    void resetFx () override { engine.reset (); }
+
+private:
+    /** One network's controls from the current raw parameter values; callable from any thread. */
+    praxle::dsp::EngineParams layer (juce::StringRef sizeId, juce::StringRef decayId, juce::StringRef dampId,
+                                     juce::StringRef preDelayId) const
+    {
+        praxle::dsp::EngineParams e;
+        e.size = rawValue (sizeId);
+        e.decay = rawValue (decayId);
+        e.damp = rawValue (dampId);
+        e.lowCut = rawValue ("lowcut");
+        e.preDelay = rawValue (preDelayId);
+        e.diffusion = rawValue ("diffusion");
+        e.motion = rawValue ("motion");
+        e.bassMult = rawValue ("bassmult");
+        e.trebleMult = rawValue ("treblemult");
+        e.bassXover = rawValue ("bassxover");
+        e.trebleXover = rawValue ("treblexover");
+        e.drift = rawValue ("drift");
+        e.motionRate = rawValue ("motion_rate");
+        e.freeze = rawValue ("freeze") > 0.5f;
+        return e;
+    }
+
+    /** Refreshes the snapshot on the first sub-block of a host block, unless a multi-parameter
+        write is under way: then the previous snapshot stays, never a half-applied one. */
+    void readControls ()
+    {
+        if (!blockStart)
+            return;
+        bypassReadThisBlock = true;
+
+        praxle::dsp::RoomHallParams next;
+        float bypass = 0.0f;
+        const auto consistent = readConsistently (
+            [&]
+            {
+                // Wrapping sum: only changes of it matter.
+                next.generation =
+                    static_cast<std::int32_t> (static_cast<std::uint32_t> (presetGeneration.load ()) +
+                                               static_cast<std::uint32_t> (valuesGeneration.load ()));
+                bypass = rawValue ("bypass");
+                next.room = layer ("room_size", "room_decay", "room_damp", "room_predelay");
+                next.hall = layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay");
+                next.blend = rawValue ("blend");
+                next.series = static_cast<int> (rawValue ("routing")) == 1;
+                next.width = rawValue ("width");
+                next.mix = rawValue ("mix");
+                next.outputDb = rawValue ("output");
+                next.duck = rawValue ("duck");
+                next.duckThresholdDb = rawValue ("duck_threshold");
+                next.duckReleaseMs = rawValue ("duck_release");
+            });
+        if (!consistent)
+            return;
+        controls = next;
+        bypassed = bypass > 0.5f;
+    }
+
+    /** The longest band decay of one network, in seconds, at least 0.05 s. */
+    static double longestDecay (const praxle::dsp::EngineParams& e,
+                                praxle::dsp::ReverbEngine::Network network, float fs)
+    {
+        const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, fs);
+        // Low cut and damping shorten the outer bands by up to 90 %.
+        const auto decay = std::max (0.05f, e.decay);
+        const auto low = std::max (0.05f, (1.0f - 0.9f * std::clamp (e.lowCut, 0.0f, 1.0f)) * decay *
+                                              std::clamp (e.bassMult, 0.1f, 4.0f));
+        const auto high = std::max (0.05f, (1.0f - 0.9f * std::clamp (e.damp, 0.0f, 1.0f)) * decay *
+                                               std::clamp (e.trebleMult, 0.05f, 2.0f));
+        return std::max ({loop, static_cast<double> (low), static_cast<double> (high)});
+    }
+
+    praxle::dsp::RoomHallEngine engine;
+    praxle::dsp::RoomHallParams controls;
 };
 } // namespace
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TollivarPlugin(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter ()
+{
+    return new TollivarPlugin ();
+}

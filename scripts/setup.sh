@@ -110,6 +110,7 @@ if [ ! -f "$deps/vst3sdk/.done" ]; then
   # after fetching the upstream tarballs, which are all that is needed.
   ls "$deps"/vst3sdk-src/vst3sdk_*.orig.tar.* >/dev/null
   for t in "$deps"/vst3sdk-src/vst3sdk_*.orig*.tar.*; do
+    case "$t" in *.asc) continue ;; esac
     component=$(basename "$t" | sed -n 's/.*\.orig-\([a-z0-9-]*\)\.tar\..*/\1/p')
     case "$component" in
       "") dir="$deps/vst3sdk" ;;

@@ -13,28 +13,28 @@ constexpr int maximumWidth = 1944;
 constexpr int openingWidth = 864;
 constexpr int timerHz = 30;
 
-juce::String environmentUiUrl()
+juce::String environmentUiUrl ()
 {
     const auto* value = std::getenv ("PRAXLE_UI_URL");
-    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String ();
 }
 } // namespace
 
 juce::String WebEditor::mimeFor (const juce::String& extension)
 {
-    static const std::map<juce::String, juce::String> types {
-        { "html", "text/html" },      { "js", "text/javascript" }, { "css", "text/css" },
-        { "svg", "image/svg+xml" },   { "png", "image/png" },      { "webp", "image/webp" },
-        { "jpg", "image/jpeg" },      { "json", "application/json" }, { "woff2", "font/woff2" },
+    static const std::map<juce::String, juce::String> types{
+        {"html", "text/html"},    {"js", "text/javascript"},    {"css", "text/css"},
+        {"svg", "image/svg+xml"}, {"png", "image/png"},         {"webp", "image/webp"},
+        {"jpg", "image/jpeg"},    {"json", "application/json"}, {"woff2", "font/woff2"},
     };
-    const auto found = types.find (extension.toLowerCase());
-    return found != types.end() ? found->second : juce::String ("application/octet-stream");
+    const auto found = types.find (extension.toLowerCase ());
+    return found != types.end () ? found->second : juce::String ("application/octet-stream");
 }
 
 std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const juce::String& path)
 {
     auto file = path.upToFirstOccurrenceOf ("?", false, false);
-    if (file.isEmpty() || file == "/")
+    if (file.isEmpty () || file == "/")
         file = "/index.html";
     file = file.fromLastOccurrenceOf ("/", false, false);
 
@@ -45,19 +45,19 @@ std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const
         int size = 0;
         const auto* bytes = PraxleUI::getNamedResource (PraxleUI::namedResourceList[i], size);
         const auto* first = reinterpret_cast<const std::byte*> (bytes);
-        return juce::WebBrowserComponent::Resource { std::vector<std::byte> (first, first + size),
-                                                     mimeFor (file.fromLastOccurrenceOf (".", false, false)) };
+        return juce::WebBrowserComponent::Resource{std::vector<std::byte> (first, first + size),
+                                                   mimeFor (file.fromLastOccurrenceOf (".", false, false))};
     }
     return std::nullopt;
 }
 
 bool WebEditor::isUnder (const juce::String& url, const juce::String& base)
 {
-    if (base.isEmpty() || ! url.startsWith (base))
+    if (base.isEmpty () || !url.startsWith (base))
         return false;
-    if (base.endsWithChar ('/') || url.length() == base.length())
+    if (base.endsWithChar ('/') || url.length () == base.length ())
         return true;
-    return juce::String ("/?#").containsChar (url[base.length()]);
+    return juce::String ("/?#").containsChar (url[base.length ()]);
 }
 
 //==============================================================================
@@ -67,32 +67,33 @@ WebEditor::Browser::Browser (const Options& options, const juce::String& develop
 {
 }
 
-WebEditor::Browser::~Browser() = default;
+WebEditor::Browser::~Browser () = default;
 
 bool WebEditor::Browser::pageAboutToLoad (const juce::String& url)
 {
-    return isUnder (url, getResourceProviderRoot()) || isUnder (url, uiUrl);
+    return isUnder (url, getResourceProviderRoot ()) || isUnder (url, uiUrl);
 }
 
 //==============================================================================
 WebEditor::WebEditor (FxProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , processor (processorToEdit)
-    , uiUrl (environmentUiUrl())
+    , uiUrl (environmentUiUrl ())
 {
-    auto options = browserOptions();
-    for (auto* parameter : processor.getParameters())
+    auto options = browserOptions ();
+    for (auto* parameter : processor.getParameters ())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)
             continue;
-        const auto id = ranged->getParameterID();
+        const auto id = ranged->getParameterID ();
         auto* undo = &processor.undoManager;
         if (dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr)
         {
             auto& relay = *comboRelays.emplace_back (std::make_unique<juce::WebComboBoxRelay> (id));
             options = options.withOptionsFrom (relay);
-            comboAttachments.push_back (std::make_unique<juce::WebComboBoxParameterAttachment> (*ranged, relay, undo));
+            comboAttachments.push_back (
+                std::make_unique<juce::WebComboBoxParameterAttachment> (*ranged, relay, undo));
         }
         else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
         {
@@ -105,46 +106,48 @@ WebEditor::WebEditor (FxProcessor& processorToEdit)
         {
             auto& relay = *sliderRelays.emplace_back (std::make_unique<juce::WebSliderRelay> (id));
             options = options.withOptionsFrom (relay);
-            sliderAttachments.push_back (std::make_unique<juce::WebSliderParameterAttachment> (*ranged, relay, undo));
+            sliderAttachments.push_back (
+                std::make_unique<juce::WebSliderParameterAttachment> (*ranged, relay, undo));
         }
     }
 
     browser = std::make_unique<Browser> (options, uiUrl);
     addAndMakeVisible (*browser);
-    browser->goToURL (uiUrl.isNotEmpty() ? uiUrl : juce::WebBrowserComponent::getResourceProviderRoot());
+    browser->goToURL (uiUrl.isNotEmpty () ? uiUrl : juce::WebBrowserComponent::getResourceProviderRoot ());
 
     setResizable (true, true);
     setSize (openingWidth, juce::roundToInt (openingWidth / aspect));
-    applyAspect();
+    applyAspect ();
     startTimerHz (timerHz);
 }
 
-WebEditor::~WebEditor() = default;
+WebEditor::~WebEditor () = default;
 
-juce::WebBrowserComponent::Options WebEditor::browserOptions()
+juce::WebBrowserComponent::Options WebEditor::browserOptions ()
 {
-    return juce::WebBrowserComponent::Options()
+    return juce::WebBrowserComponent::Options ()
         .withBackend (juce::WebBrowserComponent::Options::Backend::webview2)
-        .withWinWebView2Options (juce::WebBrowserComponent::Options::WinWebView2().withUserDataFolder (
+        .withWinWebView2Options (juce::WebBrowserComponent::Options::WinWebView2 ().withUserDataFolder (
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("PraxleAudioWebView2")))
-        .withNativeIntegrationEnabled()
-        .withKeepPageLoadedWhenBrowserIsHidden()
+        .withNativeIntegrationEnabled ()
+        .withKeepPageLoadedWhenBrowserIsHidden ()
         .withResourceProvider ([] (const juce::String& path) { return resourceFor (path); });
 }
 
-void WebEditor::applyAspect()
+void WebEditor::applyAspect ()
 {
     setResizeLimits (minimumWidth, juce::roundToInt (minimumWidth / aspect), maximumWidth,
                      juce::roundToInt (maximumWidth / aspect));
-    if (auto* sizeRules = getConstrainer())
+    if (auto* sizeRules = getConstrainer ())
         sizeRules->setFixedAspectRatio (aspect > 0.0 ? aspect : 0.0);
-    const auto width = getWidth() < 1 ? openingWidth : juce::jlimit (minimumWidth, maximumWidth, getWidth());
+    const auto width =
+        getWidth () < 1 ? openingWidth : juce::jlimit (minimumWidth, maximumWidth, getWidth ());
     setSize (width, juce::roundToInt (width / aspect));
 }
 
-void WebEditor::resized()
+void WebEditor::resized ()
 {
     if (browser != nullptr)
-        browser->setBounds (getLocalBounds());
+        browser->setBounds (getLocalBounds ());
 }
 } // namespace praxle

@@ -13,9 +13,9 @@ class WebEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit WebEditor (FxProcessor& processorToEdit);
-    ~WebEditor() override;
+    ~WebEditor () override;
 
-    void resized() override;
+    void resized () override;
 
     /** MIME type for a file extension, compared in lower case. */
     static juce::String mimeFor (const juce::String& extension);
@@ -33,7 +33,7 @@ public:
     {
     public:
         Browser (const Options& options, const juce::String& developmentUrl);
-        ~Browser() override;
+        ~Browser () override;
         bool pageAboutToLoad (const juce::String& url) override;
 
     private:
@@ -41,9 +41,9 @@ public:
     };
 
 private:
-    void timerCallback() override {}
-    juce::WebBrowserComponent::Options browserOptions();
-    void applyAspect();
+    void timerCallback () override {}
+    juce::WebBrowserComponent::Options browserOptions ();
+    void applyAspect ();
 
     FxProcessor& processor;
     std::vector<std::unique_ptr<juce::WebSliderRelay>> sliderRelays;

@@ -9,28 +9,30 @@ namespace
 // Every parameter carries the version hint 1, so hosts can tell later additions apart.
 constexpr int versionHint = 1;
 
-juce::ParameterID parameterId (const juce::String& id) { return { id, versionHint }; }
+juce::ParameterID parameterId (const juce::String& id)
+{
+    return {id, versionHint};
+}
 } // namespace
 
 juce::AudioParameterFloatAttributes attributes (const juce::String& label, int decimals)
 {
-    return juce::AudioParameterFloatAttributes()
-        .withLabel (label)
-        .withStringFromValueFunction ([decimals] (float value, int) { return juce::String (value, decimals); });
+    return juce::AudioParameterFloatAttributes ().withLabel (label).withStringFromValueFunction (
+        [decimals] (float value, int) { return juce::String (value, decimals); });
 }
 
 std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const juce::String& name,
                                                 float defaultValue)
 {
-    auto percentText = juce::AudioParameterFloatAttributes()
-                           .withLabel ("%")
-                           .withStringFromValueFunction ([] (float value, int)
-                                                         { return juce::String (value * 100.0f, 1); })
-                           .withValueFromStringFunction ([] (const juce::String& text)
-                                                         { return (float) text.getDoubleValue() / 100.0f; });
-    return std::make_unique<juce::AudioParameterFloat> (parameterId (id), name,
-                                                        juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f),
-                                                        defaultValue, percentText);
+    auto percentText =
+        juce::AudioParameterFloatAttributes ()
+            .withLabel ("%")
+            .withStringFromValueFunction ([] (float value, int) { return juce::String (value * 100.0f, 1); })
+            .withValueFromStringFunction ([] (const juce::String& text)
+                                          { return (float)text.getDoubleValue () / 100.0f; });
+    return std::make_unique<juce::AudioParameterFloat> (
+        parameterId (id), name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f), defaultValue,
+        percentText);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> lin (const juce::String& id, const juce::String& name, float min,
@@ -48,14 +50,15 @@ std::unique_ptr<juce::AudioParameterFloat> log (const juce::String& id, const ju
 {
     juce::NormalisableRange<float> range (
         min, max, [] (float start, float end, float p) { return start * std::pow (end / start, p); },
-        [] (float start, float end, float value) { return std::log (value / start) / std::log (end / start); });
+        [] (float start, float end, float value)
+        { return std::log (value / start) / std::log (end / start); });
     return std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, range, defaultValue,
                                                         attributes (label, decimals));
 }
 
 float skewForCentre (double start, double end, double centre)
 {
-    return (float) (std::log (0.5) / std::log ((centre - start) / (end - start)));
+    return (float)(std::log (0.5) / std::log ((centre - start) / (end - start)));
 }
 
 BooleanParameter::BooleanParameter (const juce::String& id, const juce::String& parameterName)
@@ -63,5 +66,8 @@ BooleanParameter::BooleanParameter (const juce::String& id, const juce::String& 
 {
 }
 
-float BooleanParameter::getValue() const { return get() ? 1.0f : 0.0f; }
+float BooleanParameter::getValue () const
+{
+    return get () ? 1.0f : 0.0f;
+}
 } // namespace praxle::param

@@ -16,7 +16,7 @@ void process (TestEffect& effect, juce::AudioBuffer<float>& buffer)
 
 float bypassGainAt (int sample, int rampLength)
 {
-    const auto v = std::min (1.0f, (float) (sample + 1) / (float) rampLength);
+    const auto v = std::min (1.0f, (float)(sample + 1) / (float)rampLength);
     return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * v);
 }
 } // namespace
@@ -30,17 +30,18 @@ TEST (FxProcessor, HostBlocksAreCutIntoScratchSizedSubBlocks)
     auto buffer = constantBuffer (2, 1000, 0.25f);
     process (effect, buffer);
 
-    EXPECT_EQ (effect.subBlockLengths, (std::vector<int> { 128, 128, 128, 128, 128, 128, 128, 104 }));
-    EXPECT_EQ (effect.subBlockStarts, (std::vector<bool> { true, false, false, false, false, false, false, false }));
+    EXPECT_EQ (effect.subBlockLengths, (std::vector<int>{128, 128, 128, 128, 128, 128, 128, 104}));
+    EXPECT_EQ (effect.subBlockStarts,
+               (std::vector<bool>{true, false, false, false, false, false, false, false}));
     EXPECT_EQ (buffer.getSample (1, 999), 0.25f);
 }
 
 TEST (FxProcessor, NothingHappensBeforePreparation)
 {
     TestEffect effect;
-    auto buffer = constantBuffer (2, 16, std::numeric_limits<float>::quiet_NaN());
+    auto buffer = constantBuffer (2, 16, std::numeric_limits<float>::quiet_NaN ());
     process (effect, buffer);
-    EXPECT_TRUE (effect.subBlockLengths.empty());
+    EXPECT_TRUE (effect.subBlockLengths.empty ());
     EXPECT_TRUE (std::isnan (buffer.getSample (0, 0)));
 }
 
@@ -50,20 +51,20 @@ TEST (FxProcessor, WildInputSamplesBecomeSilence)
     {
         float in, out;
     };
-    const auto inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = { { 1.0e5f, 0.0f },   { -1.0e5f, 0.0f },   { inf, 0.0f },  { -inf, 0.0f },
-                           { std::nanf (""), 0.0f }, { 10000.0f, 10000.0f }, { -10000.0f, -10000.0f },
-                           { 0.5f, 0.5f } };
+    const auto inf = std::numeric_limits<float>::infinity ();
+    const Case cases[] = {
+        {1.0e5f, 0.0f},       {-1.0e5f, 0.0f},        {inf, 0.0f}, {-inf, 0.0f}, {std::nanf (""), 0.0f},
+        {10000.0f, 10000.0f}, {-10000.0f, -10000.0f}, {0.5f, 0.5f}};
     TestEffect effect;
     effect.prepareToPlay (rate, 128);
-    juce::AudioBuffer<float> buffer (2, (int) std::size (cases));
-    for (int i = 0; i < (int) std::size (cases); ++i)
+    juce::AudioBuffer<float> buffer (2, (int)std::size (cases));
+    for (int i = 0; i < (int)std::size (cases); ++i)
         for (int c = 0; c < 2; ++c)
             buffer.setSample (c, i, cases[i].in);
 
     process (effect, buffer);
 
-    for (int i = 0; i < (int) std::size (cases); ++i)
+    for (int i = 0; i < (int)std::size (cases); ++i)
         EXPECT_EQ (buffer.getSample (0, i), cases[i].out) << "input " << cases[i].in;
     EXPECT_EQ (effect.resets, 0);
 }
@@ -72,15 +73,15 @@ TEST (FxProcessor, MonoInputFeedsBothChannels)
 {
     TestEffect effect;
     juce::AudioProcessor::BusesLayout monoIn;
-    monoIn.inputBuses.add (juce::AudioChannelSet::mono());
-    monoIn.outputBuses.add (juce::AudioChannelSet::stereo());
+    monoIn.inputBuses.add (juce::AudioChannelSet::mono ());
+    monoIn.outputBuses.add (juce::AudioChannelSet::stereo ());
     ASSERT_TRUE (effect.setBusesLayout (monoIn));
     effect.prepareToPlay (rate, 128);
 
     juce::AudioBuffer<float> buffer (2, 64);
     for (int i = 0; i < 64; ++i)
     {
-        buffer.setSample (0, i, std::sin ((float) i));
+        buffer.setSample (0, i, std::sin ((float)i));
         buffer.setSample (1, i, 123.0f);
     }
     process (effect, buffer);
@@ -96,10 +97,11 @@ TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
         Set in, out;
         bool supported;
     };
-    const Case cases[] = { { Set::stereo(), Set::stereo(), true },        { Set::mono(), Set::stereo(), true },
-                           { Set::stereo(), Set::mono(), false },         { Set::mono(), Set::mono(), false },
-                           { Set::create5point1(), Set::stereo(), false }, { Set::stereo(), Set::create5point1(), false },
-                           { Set::disabled(), Set::stereo(), false },     { Set::stereo(), Set::disabled(), false } };
+    const Case cases[] = {
+        {Set::stereo (), Set::stereo (), true},         {Set::mono (), Set::stereo (), true},
+        {Set::stereo (), Set::mono (), false},          {Set::mono (), Set::mono (), false},
+        {Set::create5point1 (), Set::stereo (), false}, {Set::stereo (), Set::create5point1 (), false},
+        {Set::disabled (), Set::stereo (), false},      {Set::stereo (), Set::disabled (), false}};
     TestEffect effect;
     for (const auto& c : cases)
     {
@@ -107,7 +109,7 @@ TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
         EXPECT_EQ (effect.checkBusesLayoutSupported (layout), c.supported)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
+            << c.in.getDescription () << " -> " << c.out.getDescription ();
     }
     EXPECT_FALSE (effect.checkBusesLayoutSupported ({}));
 }
@@ -122,7 +124,7 @@ TEST (FxProcessor, BypassCrossfadesWithARaisedCosineOver30Milliseconds)
     effect.setBypass (true);
     auto on = constantBuffer (2, 2048, 1.0f);
     process (effect, on);
-    for (int i : { 0, 1, 359, 719, 1079, 1438 })
+    for (int i : {0, 1, 359, 719, 1079, 1438})
         EXPECT_NEAR (on.getSample (0, i), bypassGainAt (i, rampLength), 1.0e-4f) << "sample " << i;
     EXPECT_LT (on.getSample (0, 1438), 1.0f);
     EXPECT_EQ (on.getSample (0, 1439), 1.0f);
@@ -146,7 +148,7 @@ TEST (FxProcessor, PreparationAndResetTakeTheBypassSwitchWithoutARamp)
     EXPECT_EQ (afterPrepare.getSample (0, 0), 1.0f);
 
     effect.setBypass (false);
-    effect.reset();
+    effect.reset ();
     auto afterReset = constantBuffer (2, 4, 1.0f);
     process (effect, afterReset);
     EXPECT_EQ (afterReset.getSample (0, 0), 0.0f);
@@ -194,7 +196,7 @@ TEST (FxProcessor, MetersHoldThePeakUntilRead)
     EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
 
     auto cleared = constantBuffer (2, 64, 0.9f);
-    cleared.clear();
+    cleared.clear ();
     process (effect, cleared);
     EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
 }

@@ -2,7 +2,10 @@
 
 #include "frame/Parameters.h"
 
-TestEffect::TestEffect() : praxle::FxProcessor ("TestEffect", {}) {}
+TestEffect::TestEffect ()
+    : praxle::FxProcessor ("TestEffect", {})
+{
+}
 
 void TestEffect::prepareFx (double, int maxBlock)
 {
@@ -15,18 +18,21 @@ void TestEffect::prepareFx (double, int maxBlock)
 void TestEffect::processFx (juce::AudioBuffer<float>& block)
 {
     if (allocateInProcess)
-        lastAllocation = std::make_unique<float[]> ((size_t) block.getNumSamples());
-    subBlockLengths.push_back (block.getNumSamples());
+        lastAllocation = std::make_unique<float[]> ((size_t)block.getNumSamples ());
+    subBlockLengths.push_back (block.getNumSamples ());
     subBlockStarts.push_back (blockStart);
     block.applyGain (outputGain);
     if (poisonSample >= 0)
     {
-        block.setSample (0, poisonSample, std::numeric_limits<float>::quiet_NaN());
+        block.setSample (0, poisonSample, std::numeric_limits<float>::quiet_NaN ());
         poisonSample = -1;
     }
 }
 
-void TestEffect::setBypass (bool on) { parameters.getParameter ("bypass")->setValueNotifyingHost (on ? 1.0f : 0.0f); }
+void TestEffect::setBypass (bool on)
+{
+    parameters.getParameter ("bypass")->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
 
 juce::AudioBuffer<float> constantBuffer (int channels, int n, float value)
 {
