@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tollivar and starts its Standalone application.
-# Without a display it runs under a virtual one for PRAXLE_RUN_SECONDS (default 10 s).
+# Installs what is missing, builds Tollivar (VST3, LV2, Standalone and the render tool),
+# then renders a short demo it synthesizes itself through a few factory presets into WAV
+# files you can play.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
 bash scripts/build.sh build
-app=build/plugin/Tollivar_artefacts/Release/Standalone/Tollivar
-echo "VST3: build/plugin/Tollivar_artefacts/Release/VST3/Tollivar.vst3"
-echo "LV2:  build/plugin/Tollivar_artefacts/Release/LV2/Tollivar.lv2"
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$app"
-fi
-seconds=${PRAXLE_RUN_SECONDS:-10}
-echo "No display: running the Standalone under a virtual display for $seconds s"
-status=0
-timeout "$seconds" xvfb-run -a "$app" || status=$?
-# timeout's 124 means the application was still running when its time was up.
-[ "$status" -eq 124 ] || [ "$status" -eq 0 ] || exit "$status"
-echo "Tollivar ran for $seconds s"
+
+artefacts=build/plugin/Tollivar_artefacts/Release
+render=build/tools/render/tollivar-render
+demo=build/demo
+mkdir -p "$demo"
+
+"$render" --demo "$demo/dry.wav" --set mix=0
+for preset in "Small Chapel" "Cathedral" "Heaven's Gate"; do
+  file="$demo/$(tr ' ' '-' <<<"${preset//\'/}" | tr '[:upper:]' '[:lower:]').wav"
+  "$render" --demo --preset "$preset" "$file"
+done
+
+cat <<EOF
+
+Plug-ins:     $root/$artefacts/VST3/Tollivar.vst3
+              $root/$artefacts/LV2/Tollivar.lv2
+Standalone:   $root/$artefacts/Standalone/Tollivar
+Demo renders: $root/$demo/ (dry.wav and one file per preset)
+Render your own: $render --preset Cathedral INPUT.wav OUTPUT.wav   (--help for more)

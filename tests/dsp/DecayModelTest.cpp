@@ -35,14 +35,6 @@ double predictedMidBand (const EngineParams& p, Network network, double fs)
                   ReverbEngine::decayAt (p, network, fs, loop, 1000.0));
 }
 
-// Mid-band T30 of a stereo impulse response: the 500 Hz and 1 kHz octave bands of both channels, averaged.
-double measuredMidBand (const std::vector<float>& left, const std::vector<float>& right, double fs)
-{
-    using praxle::test::octaveBandT30;
-    return 0.25 * (octaveBandT30 (left, 500.0, fs) + octaveBandT30 (left, 1000.0, fs) +
-                   octaveBandT30 (right, 500.0, fs) + octaveBandT30 (right, 1000.0, fs));
-}
-
 // Long enough for the -35 dB point of the slowest band, with margin (the analysis adds the missing tail).
 int renderLength (double decaySeconds, double fs)
 {
@@ -166,7 +158,7 @@ TEST (DecayModel, RenderedEngineDecayMatchesThePrediction)
         const Stereo ir = renderImpulse (p, c.network, c.fs,
                                          std::max ({c.decay * c.bassMult, c.decay * c.trebleMult, c.decay}));
         const double predicted = predictedMidBand (p, c.network, c.fs);
-        EXPECT_NEAR (measuredMidBand (ir.left, ir.right, c.fs), predicted, 0.05 * predicted)
+        EXPECT_NEAR (praxle::test::midBandT30 (ir.left, ir.right, c.fs), predicted, 0.05 * predicted)
             << "decay " << c.decay << " at " << c.fs << " Hz";
     }
 }
@@ -189,7 +181,7 @@ TEST (DecayModel, DecayInSecondsIsTheSameAtEverySampleRate)
     for (const double fs : {44100.0, 48000.0, 96000.0})
     {
         const Stereo ir = renderImpulse (p, Network::room, fs, 1.3);
-        measured.push_back (measuredMidBand (ir.left, ir.right, fs));
+        measured.push_back (praxle::test::midBandT30 (ir.left, ir.right, fs));
     }
     EXPECT_NEAR (measured[0], measured[2], 0.03 * measured[2]);
     EXPECT_NEAR (measured[1], measured[2], 0.03 * measured[2]);
@@ -225,7 +217,7 @@ TEST (DecayModel, RenderedPairDecayMatchesThePrediction)
             pair.tick (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
 
         const double predicted = predictedMidBand (params.hall, Network::hall, fs);
-        EXPECT_NEAR (measuredMidBand (left, right, fs), predicted, 0.05 * predicted)
+        EXPECT_NEAR (praxle::test::midBandT30 (left, right, fs), predicted, 0.05 * predicted)
             << (c.series ? "series" : "parallel");
     }
 }

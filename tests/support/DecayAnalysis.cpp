@@ -100,4 +100,10 @@ double octaveBandT30 (const std::vector<float>& impulseResponse, double centreHz
     return schroederT30 (band.process (impulseResponse), sampleRate);
 }
 
+double midBandT30 (const std::vector<float>& left, const std::vector<float>& right, double sampleRate)
+{
+    return 0.25 * (octaveBandT30 (left, 500.0, sampleRate) + octaveBandT30 (left, 1000.0, sampleRate) +
+                   octaveBandT30 (right, 500.0, sampleRate) + octaveBandT30 (right, 1000.0, sampleRate));
+}
+
 } // namespace praxle::test

@@ -35,4 +35,8 @@ double schroederT30 (const std::vector<double>& impulseResponse, double sampleRa
 /** T30 of `impulseResponse` in the octave band centred on `centreHz`. */
 double octaveBandT30 (const std::vector<float>& impulseResponse, double centreHz, double sampleRate);
 
+/** Mid-band T30 of a stereo impulse response: the 500 Hz and 1 kHz octave bands of both channels,
+    averaged. */
+double midBandT30 (const std::vector<float>& left, const std::vector<float>& right, double sampleRate);
+
 } // namespace praxle::test

@@ -1,0 +1,191 @@
+// The plug-in as a host drives it: tail length, the decay a listener hears, and real-time
+// safety across a preset switch, freeze and ducking.
+#include "frame/FxProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/DecayAnalysis.h"
+
+#include "dsp/ReverbEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Network = praxle::dsp::ReverbEngine::Network;
+
+std::unique_ptr<praxle::FxProcessor> makePlugin ()
+{
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+}
+
+void set (praxle::FxProcessor& plugin, const char* id, float value)
+{
+    auto* p = plugin.parameters.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+/** Renders an impulse (or silence) through the plug-in in host blocks of 512. */
+Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
+{
+    Stereo out{std::vector<float> ((size_t)samples), std::vector<float> ((size_t)samples)};
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < samples; start += 512)
+    {
+        const auto n = std::min (512, samples - start);
+        block.setSize (2, n, false, false, true);
+        block.clear ();
+        if (impulse && start == 0)
+            block.setSample (0, 0, 1.0f), block.setSample (1, 0, 1.0f);
+        plugin.processBlock (block, midi);
+        std::copy_n (block.getReadPointer (0), n, out.left.begin () + start);
+        std::copy_n (block.getReadPointer (1), n, out.right.begin () + start);
+    }
+    return out;
+}
+
+float peak (const std::vector<float>& x, size_t from = 0)
+{
+    float largest = 0.0f;
+    for (auto i = from; i < x.size (); ++i)
+        largest = std::max (largest, std::abs (x[i]));
+    return largest;
+}
+} // namespace
+
+TEST (Tollivar, TailLengthFollowsFreezeRoutingAndTheDecayControls)
+{
+    auto plugin = makePlugin ();
+    const auto parallel = plugin->getTailLengthSeconds ();
+    set (*plugin, "routing", 1.0f);
+    const auto series = plugin->getTailLengthSeconds ();
+    EXPECT_GT (series, parallel) << "in series the two networks' tails add";
+
+    set (*plugin, "freeze", 1.0f);
+    EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds ()));
+    set (*plugin, "freeze", 0.0f);
+
+    // Shortest possible settings: never below 2.3 x 0.05 + 0.6 s (0.83 s in series).
+    for (auto* id : {"room_decay", "hall_decay", "bassmult", "treblemult", "room_size", "hall_size"})
+        set (*plugin, id, 0.0f);
+    for (auto* id : {"lowcut", "room_damp", "hall_damp"})
+        set (*plugin, id, 1.0f);
+    EXPECT_GE (plugin->getTailLengthSeconds (), 0.83 - 1e-9);
+    set (*plugin, "routing", 0.0f);
+    EXPECT_GE (plugin->getTailLengthSeconds (), 0.715 - 1e-9);
+}
+
+TEST (Tollivar, TailLengthBeforePreparationIsThatAt48kHz)
+{
+    auto plugin = makePlugin ();
+    set (*plugin, "hall_decay", 12.0f);
+    const auto unprepared = plugin->getTailLengthSeconds ();
+    plugin->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (plugin->getTailLengthSeconds (), unprepared);
+}
+
+TEST (Tollivar, TheOutputIsSilentOnceTheReportedTailHasPassed)
+{
+    auto plugin = makePlugin ();
+    set (*plugin, "mix", 1.0f);
+    constexpr double rate = 48000.0;
+    plugin->prepareToPlay (rate, 512);
+    const auto tail = plugin->getTailLengthSeconds ();
+    const auto out = render (*plugin, (int)((tail + 0.5) * rate));
+    const auto afterTail = (size_t)(tail * rate);
+    // 2.3 decay times are 138 dB: what is left is far below audibility.
+    EXPECT_LT (peak (out.left, afterTail), 1.0e-5f * peak (out.left));
+    EXPECT_GT (peak (out.left, (size_t)(0.25 * tail * rate)), 1.0e-4f * peak (out.left))
+        << "the tail is not reported far longer than it rings";
+}
+
+TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
+{
+    struct Case
+    {
+        const char* network;
+        float size, decay, damp, bassMult, trebleMult;
+        double rate;
+    };
+    // Crossovers outside the 354 Hz - 1.4 kHz measuring band, where the model is flat.
+    const Case cases[] = {
+        {"room", 0.3f, 0.6f, 0.5f, 1.3f, 0.5f, 48000.0},
+        {"room", 0.8f, 1.5f, 0.2f, 1.0f, 1.0f, 44100.0},
+        {"hall", 0.75f, 2.5f, 0.5f, 1.5f, 0.4f, 48000.0},
+        {"hall", 1.0f, 4.0f, 0.3f, 0.8f, 0.7f, 96000.0},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String prefix (c.network);
+        auto plugin = makePlugin ();
+        set (*plugin, "mix", 1.0f);
+        set (*plugin, "blend", prefix == "room" ? 0.0f : 1.0f);
+        set (*plugin, "motion", 0.0f);
+        set (*plugin, "lowcut", 0.0f);
+        set (*plugin, "bassxover", 200.0f);
+        set (*plugin, "treblexover", 5000.0f);
+        set (*plugin, "bassmult", c.bassMult);
+        set (*plugin, "treblemult", c.trebleMult);
+        set (*plugin, (prefix + "_size").toRawUTF8 (), c.size);
+        set (*plugin, (prefix + "_decay").toRawUTF8 (), c.decay);
+        set (*plugin, (prefix + "_damp").toRawUTF8 (), c.damp);
+        plugin->prepareToPlay (c.rate, 512);
+
+        praxle::dsp::EngineParams e;
+        e.size = c.size, e.decay = c.decay, e.damp = c.damp, e.lowCut = 0.0f, e.motion = 0.0f;
+        e.bassMult = c.bassMult, e.trebleMult = c.trebleMult, e.bassXover = 200.0f, e.trebleXover = 5000.0f;
+        const auto network = prefix == "room" ? Network::room : Network::hall;
+        const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, c.rate);
+        const auto expected = 0.5 * (praxle::dsp::ReverbEngine::decayAt (e, network, c.rate, loop, 500.0) +
+                                     praxle::dsp::ReverbEngine::decayAt (e, network, c.rate, loop, 1000.0));
+
+        const auto ir = render (*plugin, (int)((0.75 * c.decay + 0.4) * c.rate));
+        EXPECT_NEAR (praxle::test::midBandT30 (ir.left, ir.right, c.rate), expected, 0.05 * expected)
+            << c.network << " decay " << c.decay << " at " << c.rate;
+    }
+}
+
+TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
+{
+    auto plugin = makePlugin ();
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0;
+    auto processNoise = [&] (int blocks)
+    {
+        juce::Random random (1);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, random.nextFloat () - 0.5f);
+            praxle::test::AllocationCounter counter;
+            plugin->processBlock (block, midi);
+            allocations += counter.count ();
+        }
+    };
+
+    processNoise (20);
+    set (*plugin, "duck", 1.0f);
+    processNoise (20);
+    set (*plugin, "freeze", 1.0f);
+    processNoise (20);
+    {
+        // What the page's A/B switch does: values applied as one write with a new generation.
+        praxle::FxProcessor::BulkWrite write (*plugin);
+        juce::NamedValueSet values;
+        values.set ("hall_decay", 9.0);
+        values.set ("room_size", 0.9);
+        plugin->applyValues (values, false);
+        ++plugin->valuesGeneration;
+    }
+    processNoise (100);
+    EXPECT_EQ (allocations, 0u);
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The render tool's command line: bad input gives a clear message and a non-zero exit and
+# leaves no file; good input writes a WAV and reports what it wrote.
+set -uo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() { # expect STATUS PATTERN ARGS...
+  local status=$1 pattern=$2
+  shift 2
+  local output actual
+  output=$("$tool" "$@" 2>&1)
+  actual=$?
+  if [ "$actual" -ne "$status" ] || ! grep -q -- "$pattern" <<<"$output"; then
+    echo "FAIL: $* -> exit $actual, wanted $status and '$pattern'; said: $output"
+    failures=$((failures + 1))
+  else
+    echo "ok: $* -> $actual"
+  fi
+}
+
+echo "not audio" >"$work/text.wav"
+expect 2 "usage" 
+expect 2 "unknown option" --loud "$work/out.wav"
+expect 2 "--block takes a number" --impulse --block 0 "$work/out.wav"
+expect 2 "--format takes float or 24" --impulse --format 8 "$work/out.wav"
+expect 1 "no such input file" "$work/missing.wav" "$work/out.wav"
+expect 1 "cannot read audio" "$work/text.wav" "$work/out.wav"
+expect 1 "unknown preset 'Nowhere'" --impulse --preset Nowhere "$work/out.wav"
+expect 1 "unknown parameter 'hall_loudness'" --impulse --set hall_loudness=3 "$work/out.wav"
+expect 1 "hall_decay takes a number from 0.2 to 20" --impulse --set hall_decay=50 "$work/out.wav"
+expect 1 "routing takes one of: Parallel, Series" --impulse --set routing=Diagonal "$work/out.wav"
+expect 1 "cannot write" --impulse "$work/no/such/folder/out.wav"
+[ ! -e "$work/out.wav" ] || { echo "FAIL: a failed render left $work/out.wav"; failures=$((failures + 1)); }
+
+expect 0 "frames written" --impulse --set hall_decay=1 --set routing=series --rate 44100 "$work/impulse.wav"
+expect 0 "real-time factor" --format 24 --block 100 --set mix=0.5 "$work/impulse.wav" "$work/again.wav"
+expect 0 "peak" --demo --max-tail 1 "$work/demo.wav"
+for f in impulse again demo; do
+  [ "$(head -c 4 "$work/$f.wav")" = "RIFF" ] || { echo "FAIL: $f.wav is not a WAV file"; failures=$((failures + 1)); }
+done
+
+[ "$failures" -eq 0 ] && echo "render-check: all cases passed"
+exit "$failures"
