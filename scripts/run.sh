@@ -26,4 +26,5 @@ Plug-ins:     $root/$artefacts/VST3/Tollivar.vst3
               $root/$artefacts/LV2/Tollivar.lv2
 Standalone:   $root/$artefacts/Standalone/Tollivar
 Demo renders: $root/$demo/ (dry.wav and one file per preset)
-Render your own: $render --preset Cathedral INPUT.wav OUTPUT.wav   (--help for more)
+Render your own: $render --preset Cathedral INPUT.wav OUTPUT.wav
+EOF
