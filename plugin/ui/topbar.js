@@ -1,0 +1,15 @@
+// Tollivar's top rail: the maker's shared rail with this plug-in's art and measurements.
+import { buildTopbar as buildSharedTopbar } from "./praxle/praxle-topbar.js";
+
+/** Builds the rail in root around the unit's axis cx (stage px); ui is the page's UI state. */
+export function buildTopbar(root, { cx, ui }) {
+  return buildSharedTopbar(root, {
+    cx,
+    ui,
+    name: "Tollivar",
+    rail: { src: "assets/rail.webp", w: 1476, h: 194, ax: 736.5, top: 4, scale: 0.8, face: 123.5, glass: [442, 91, 1031, 156] },
+    button: { src: "assets/button.webp", w: 552, h: 570, ax: 276.5, ay: 284, body: 493, size: 44 },
+    groups: { inner: 346, pitch: 58 },
+    baseWidth: 864,
+  });
+}
