@@ -22,7 +22,7 @@ debianPackages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev libgl-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev lilv-utils serdi lv2-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev chromium
 )
 
 archiveUrl() {
@@ -123,4 +123,15 @@ if [ ! -f "$deps/vst3sdk/.done" ]; then
   done
   touch "$deps/vst3sdk/.done"
 fi
+# The page's test tools from the npm registry (Debian's Node.js when the machine has none).
+if ! command -v npm >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive sudo_if_needed apt-get install -y -q --no-install-recommends nodejs npm
+fi
+lockStamp="$deps/.npm-lock"
+lockSum=$(sha1sum "$root/package-lock.json" | cut -c1-12)
+if [ ! -d "$root/node_modules" ] || [ ! -f "$lockStamp" ] || [ "$(cat "$lockStamp")" != "$lockSum" ]; then
+  (cd "$root" && npm ci --no-audit --no-fund)
+  echo "$lockSum" >"$lockStamp"
+fi
+
 echo "setup: dependencies ready in $deps"

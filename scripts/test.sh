@@ -11,6 +11,9 @@ bash scripts/setup.sh
 withDisplay() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
 jobs=${PRAXLE_JOBS:-$(nproc)}
 
+# The page's modules: pure logic under Node, behaviour in Debian's chromium.
+npm run --silent test:page
+
 bash scripts/build.sh build
 (cd build && withDisplay ctest --output-on-failure --timeout 1200)
 
