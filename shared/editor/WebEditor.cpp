@@ -1,64 +1,19 @@
 #include "editor/WebEditor.h"
 
-#include <PraxleUI.h>
-
-#include <map>
+#include "editor/EditorGeometry.h"
+#include "editor/UrlPrefix.h"
 
 namespace praxle
 {
 namespace
 {
-constexpr int minimumWidth = 648;
-constexpr int maximumWidth = 1944;
-constexpr int openingWidth = 864;
-constexpr int timerHz = 30;
+constexpr int levelsPerSecond = 30;
 
 juce::String environmentUiUrl ()
 {
-    const auto* value = std::getenv ("PRAXLE_UI_URL");
-    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String ();
+    return juce::SystemStats::getEnvironmentVariable ("PRAXLE_UI_URL", {});
 }
 } // namespace
-
-juce::String WebEditor::mimeFor (const juce::String& extension)
-{
-    static const std::map<juce::String, juce::String> types{
-        {"html", "text/html"},    {"js", "text/javascript"},    {"css", "text/css"},
-        {"svg", "image/svg+xml"}, {"png", "image/png"},         {"webp", "image/webp"},
-        {"jpg", "image/jpeg"},    {"json", "application/json"}, {"woff2", "font/woff2"},
-    };
-    const auto found = types.find (extension.toLowerCase ());
-    return found != types.end () ? found->second : juce::String ("application/octet-stream");
-}
-
-std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const juce::String& path)
-{
-    auto file = path.upToFirstOccurrenceOf ("?", false, false);
-    if (file.isEmpty () || file == "/")
-        file = "/index.html";
-    file = file.fromLastOccurrenceOf ("/", false, false);
-
-    for (int i = 0; i < PraxleUI::namedResourceListSize; ++i)
-    {
-        if (file != PraxleUI::originalFilenames[i])
-            continue;
-        int size = 0;
-        const auto* bytes = PraxleUI::getNamedResource (PraxleUI::namedResourceList[i], size);
-        const auto* first = reinterpret_cast<const std::byte*> (bytes);
-        return juce::WebBrowserComponent::Resource{std::vector<std::byte> (first, first + size),
-                                                   mimeFor (file.fromLastOccurrenceOf (".", false, false))};
-    }
-    return std::nullopt;
-}
-
-bool WebEditor::isUnder (const juce::String& url, const juce::String& base)
-{
-    if (base.isEmpty () || !url.startsWith (base))
-        return false;
-    if (base.endsWithChar ('/') || url.length () == base.length ())
-        return true;
-    return juce::String ("/?#").containsChar (url[base.length ()]);
-}
 
 //==============================================================================
 WebEditor::Browser::Browser (const Options& options, const juce::String& developmentUrl)
@@ -69,62 +24,43 @@ WebEditor::Browser::Browser (const Options& options, const juce::String& develop
 
 WebEditor::Browser::~Browser () = default;
 
+bool WebEditor::Browser::allows (const juce::String& url, const juce::String& developmentUrl)
+{
+    return isUnderUrl (url, getResourceProviderRoot ()) || isUnderUrl (url, developmentUrl);
+}
+
 bool WebEditor::Browser::pageAboutToLoad (const juce::String& url)
 {
-    return isUnder (url, getResourceProviderRoot ()) || isUnder (url, uiUrl);
+    return allows (url, uiUrl);
 }
 
 //==============================================================================
 WebEditor::WebEditor (FxProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , processor (processorToEdit)
+    , functions (processorToEdit,
+                 {[this] (double width, double height) { setStageSize (width, height); },
+                  [this] (int width) { setWindowWidth (width); },
+                  [] (const juce::File& folder) { folder.revealToUser (); }},
+                 PageLog (PageLog::defaultFileFor (processorToEdit.getName ())))
     , uiUrl (environmentUiUrl ())
+    , aspect (geometry::startingAspect)
 {
-    auto options = browserOptions ();
-    for (auto* parameter : processor.getParameters ())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto id = ranged->getParameterID ();
-        auto* undo = &processor.undoManager;
-        if (dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr)
-        {
-            auto& relay = *comboRelays.emplace_back (std::make_unique<juce::WebComboBoxRelay> (id));
-            options = options.withOptionsFrom (relay);
-            comboAttachments.push_back (
-                std::make_unique<juce::WebComboBoxParameterAttachment> (*ranged, relay, undo));
-        }
-        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
-        {
-            auto& relay = *toggleRelays.emplace_back (std::make_unique<juce::WebToggleButtonRelay> (id));
-            options = options.withOptionsFrom (relay);
-            toggleAttachments.push_back (
-                std::make_unique<juce::WebToggleButtonParameterAttachment> (*ranged, relay, undo));
-        }
-        else
-        {
-            auto& relay = *sliderRelays.emplace_back (std::make_unique<juce::WebSliderRelay> (id));
-            options = options.withOptionsFrom (relay);
-            sliderAttachments.push_back (
-                std::make_unique<juce::WebSliderParameterAttachment> (*ranged, relay, undo));
-        }
-    }
-
-    browser = std::make_unique<Browser> (options, uiUrl);
+    browser = std::make_unique<Browser> (withRelays (functions.registerWith (browserOptions ())), uiUrl);
     addAndMakeVisible (*browser);
     browser->goToURL (uiUrl.isNotEmpty () ? uiUrl : juce::WebBrowserComponent::getResourceProviderRoot ());
 
     setResizable (true, true);
-    setSize (openingWidth, juce::roundToInt (openingWidth / aspect));
     applyAspect ();
-    startTimerHz (timerHz);
+    startTimerHz (levelsPerSecond);
 }
 
 WebEditor::~WebEditor () = default;
 
 juce::WebBrowserComponent::Options WebEditor::browserOptions ()
 {
+    // No allowed origin: the page shares the resource root's origin and needs none, and any
+    // origin named here could read every embedded file from its own scripts.
     return juce::WebBrowserComponent::Options ()
         .withBackend (juce::WebBrowserComponent::Options::Backend::webview2)
         .withWinWebView2Options (juce::WebBrowserComponent::Options::WinWebView2 ().withUserDataFolder (
@@ -134,20 +70,75 @@ juce::WebBrowserComponent::Options WebEditor::browserOptions ()
         .withResourceProvider ([] (const juce::String& path) { return resourceFor (path); });
 }
 
+juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)
+{
+    auto* undoManager = &processor.undoManager;
+    for (auto* parameter : processor.getParameters ())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID ();
+        if (dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr)
+        {
+            auto& relay = *comboRelays.emplace_back (std::make_unique<juce::WebComboBoxRelay> (id));
+            options = options.withOptionsFrom (relay);
+            comboAttachments.push_back (
+                std::make_unique<juce::WebComboBoxParameterAttachment> (*ranged, relay, undoManager));
+        }
+        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
+        {
+            auto& relay = *toggleRelays.emplace_back (std::make_unique<juce::WebToggleButtonRelay> (id));
+            options = options.withOptionsFrom (relay);
+            toggleAttachments.push_back (
+                std::make_unique<juce::WebToggleButtonParameterAttachment> (*ranged, relay, undoManager));
+        }
+        else
+        {
+            auto& relay = *sliderRelays.emplace_back (std::make_unique<juce::WebSliderRelay> (id));
+            options = options.withOptionsFrom (relay);
+            sliderAttachments.push_back (
+                std::make_unique<juce::WebSliderParameterAttachment> (*ranged, relay, undoManager));
+        }
+    }
+    return options;
+}
+
+//==============================================================================
 void WebEditor::applyAspect ()
 {
-    setResizeLimits (minimumWidth, juce::roundToInt (minimumWidth / aspect), maximumWidth,
-                     juce::roundToInt (maximumWidth / aspect));
+    // Read before the new limits are set: setting them already squeezes the window.
+    const auto width = geometry::keptWidth (getWidth ());
+    const auto limits = geometry::limitsFor (aspect);
+    setResizeLimits (limits.minimumWidth, limits.minimumHeight, limits.maximumWidth, limits.maximumHeight);
     if (auto* sizeRules = getConstrainer ())
-        sizeRules->setFixedAspectRatio (aspect > 0.0 ? aspect : 0.0);
-    const auto width =
-        getWidth () < 1 ? openingWidth : juce::jlimit (minimumWidth, maximumWidth, getWidth ());
-    setSize (width, juce::roundToInt (width / aspect));
+        sizeRules->setFixedAspectRatio (aspect);
+    setSize (width, geometry::heightFor (width, aspect));
+}
+
+void WebEditor::setStageSize (double width, double height)
+{
+    if (const auto stage = geometry::stageAspect (width, height))
+    {
+        aspect = *stage;
+        applyAspect ();
+    }
+}
+
+void WebEditor::setWindowWidth (int width)
+{
+    const auto clamped = geometry::clampedWidth (width);
+    setSize (clamped, geometry::heightFor (clamped, aspect));
 }
 
 void WebEditor::resized ()
 {
     if (browser != nullptr)
         browser->setBounds (getLocalBounds ());
+}
+
+void WebEditor::timerCallback ()
+{
+    browser->emitEventIfBrowserIsVisible ("levels", functions.takeLevels ());
 }
 } // namespace praxle

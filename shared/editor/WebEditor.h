@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/NativeFunctions.h"
 #include "frame/FxProcessor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -7,8 +8,9 @@
 namespace praxle
 {
 /** The effect's editor window: one web view filling the window, showing the page compiled
-    into the plug-in, with every parameter relayed to the page. The window keeps the page's
-    aspect ratio. "PRAXLE_UI_URL" points the web view at a development page instead. */
+    into the plug-in, with every parameter relayed to the page and the page's calls answered
+    by NativeFunctions. The window keeps the page's aspect ratio. "PRAXLE_UI_URL" points the
+    web view at a development page instead of the embedded one. */
 class WebEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -21,12 +23,9 @@ public:
     static juce::String mimeFor (const juce::String& extension);
 
     /** The embedded page file for a requested path below the resource root: the query is
-        dropped, "/" means index.html and only the file name counts. */
+        dropped, "/" means index.html and only the file name counts, case-sensitively.
+        Nothing for a file that is not embedded. */
     static std::optional<juce::WebBrowserComponent::Resource> resourceFor (const juce::String& path);
-
-    /** True when url lies under base: base is a prefix ending at a path boundary, so that a
-        look-alike address that merely starts with the same characters is refused. */
-    static bool isUnder (const juce::String& url, const juce::String& base);
 
     /** The web view, which refuses to navigate anywhere but the page's own addresses. */
     class Browser : public juce::WebBrowserComponent
@@ -36,16 +35,30 @@ public:
         ~Browser () override;
         bool pageAboutToLoad (const juce::String& url) override;
 
+        /** The navigation policy: url lies under the resource root, or under developmentUrl
+            when that is set (as URLs, see isUnderUrl). */
+        static bool allows (const juce::String& url, const juce::String& developmentUrl);
+
     private:
         juce::String uiUrl;
     };
 
+    /** The page's stage width over its height; the window keeps this shape. */
+    double getAspect () const { return aspect; }
+    /** Takes the aspect of a stage of width x height (CSS pixels); sizes that give no
+        positive finite aspect leave the window as it is. */
+    void setStageSize (double width, double height);
+    /** Sets the window to width pixels (clamped to the allowed range) at the current aspect. */
+    void setWindowWidth (int width);
+
 private:
-    void timerCallback () override {}
+    void timerCallback () override;
     juce::WebBrowserComponent::Options browserOptions ();
+    juce::WebBrowserComponent::Options withRelays (juce::WebBrowserComponent::Options options);
     void applyAspect ();
 
     FxProcessor& processor;
+    NativeFunctions functions;
     std::vector<std::unique_ptr<juce::WebSliderRelay>> sliderRelays;
     std::vector<std::unique_ptr<juce::WebToggleButtonRelay>> toggleRelays;
     std::vector<std::unique_ptr<juce::WebComboBoxRelay>> comboRelays;
@@ -54,8 +67,7 @@ private:
     std::vector<std::unique_ptr<juce::WebComboBoxParameterAttachment>> comboAttachments;
     std::unique_ptr<Browser> browser;
     juce::String uiUrl;
-    /** The page's stage width over its height. */
-    double aspect = 1363.0 / 1212.0;
+    double aspect;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebEditor)
 };

@@ -54,9 +54,11 @@ public:
         {
             values = next;
             snapshotGeneration = generation;
-            ++consistentReads;
         }
-        ++blocks;
+        else
+        {
+            ++collisions;
+        }
         // Every write sets all controls to its own generation number.
         for (auto v : values)
             if (v != (float)snapshotGeneration)
@@ -66,9 +68,9 @@ public:
     std::array<std::atomic<float>*, controlCount> raw{};
     std::array<float, controlCount> values{};
     int snapshotGeneration = 0;
-    int blocks = 0;
-    int consistentReads = 0;
     int mixedBlocks = 0;
+    /** Blocks whose read overlapped a write and kept the previous snapshot. */
+    std::atomic<int> collisions { 0 };
 };
 } // namespace
 
@@ -77,11 +79,14 @@ TEST (Snapshot, BlocksSeeAllOldOrAllNewValuesWithTheirGeneration)
     SnapshotEffect effect;
     effect.prepareToPlay (48000.0, 32);
     std::atomic<bool> writing{true};
+    std::atomic<int> writes{0};
 
+    // At least 5000 writes, and on until the two threads have collided a few times, however
+    // the machine schedules them.
     std::thread writer (
         [&]
         {
-            for (int write = 1; write <= 5000; ++write)
+            for (int write = 1; write <= 5000 || (effect.collisions < 10 && write <= 2000000); ++write)
             {
                 praxle::FxProcessor::BulkWrite bracket (effect);
                 for (int i = 0; i < controlCount; ++i)
@@ -89,6 +94,7 @@ TEST (Snapshot, BlocksSeeAllOldOrAllNewValuesWithTheirGeneration)
                         ->setValueNotifyingHost (
                             effect.parameters.getParameter (controlId (i))->convertTo0to1 ((float)write));
                 ++effect.presetGeneration;
+                writes = write;
             }
             writing = false;
         });
@@ -104,6 +110,6 @@ TEST (Snapshot, BlocksSeeAllOldOrAllNewValuesWithTheirGeneration)
     effect.processBlock (buffer, midi);
 
     EXPECT_EQ (effect.mixedBlocks, 0);
-    EXPECT_EQ (effect.snapshotGeneration, 5000);
-    EXPECT_GT (effect.blocks, effect.consistentReads) << "the writer and the reader never collided";
+    EXPECT_EQ (effect.snapshotGeneration, writes.load ());
+    EXPECT_GE (effect.collisions.load (), 10) << "the writer and the reader hardly collided";
 }

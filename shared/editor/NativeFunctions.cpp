@@ -1,0 +1,241 @@
+#include "editor/NativeFunctions.h"
+
+#include "editor/EditorGeometry.h"
+
+namespace praxle
+{
+namespace
+{
+/** Description of the undo steps that preset loads and applyValues make. */
+const juce::String presetStepName = "Preset";
+
+/** An argument as text: missing reads as "", an object or array as its JSON text. */
+juce::String textOf (const juce::var& value)
+{
+    if (value.isObject () || value.isArray ())
+        return juce::JSON::toString (value, true);
+    return value.toString ();
+}
+
+/** An argument as a number: text is parsed, anything else that is not a number reads as 0. */
+double numberOf (const juce::var& value)
+{
+    if (value.isString ())
+        return value.toString ().getDoubleValue ();
+    if (value.isInt () || value.isInt64 () || value.isDouble () || value.isBool ())
+        return (double)value;
+    return 0.0;
+}
+
+juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties)
+{
+    auto object = std::make_unique<juce::DynamicObject> ();
+    for (const auto& [name, value] : properties)
+        object->setProperty (name, value);
+    return object.release ();
+}
+} // namespace
+
+const std::array<NativeFunctions::Entry, 14> NativeFunctions::table{{
+    {"defaults", &NativeFunctions::defaults},
+    {"undo", &NativeFunctions::undo},
+    {"redo", &NativeFunctions::redo},
+    {"getUiState", &NativeFunctions::getUiState},
+    {"setUiState", &NativeFunctions::setUiState},
+    {"setStageSize", &NativeFunctions::setStageSize},
+    {"setWindowWidth", &NativeFunctions::setWindowWidth},
+    {"presets", &NativeFunctions::presets},
+    {"loadPreset", &NativeFunctions::loadPreset},
+    {"savePreset", &NativeFunctions::savePreset},
+    {"deletePreset", &NativeFunctions::deletePreset},
+    {"revealPresets", &NativeFunctions::revealPresets},
+    {"applyValues", &NativeFunctions::applyValues},
+    {"praxleLog", &NativeFunctions::praxleLog},
+}};
+
+NativeFunctions::NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog)
+    : processor (processorToServe)
+    , hooks (std::move (editorHooks))
+    , log (std::move (pageLog))
+{
+}
+
+juce::WebBrowserComponent::Options NativeFunctions::registerWith (juce::WebBrowserComponent::Options options)
+{
+    for (const auto& entry : table)
+        options = options.withNativeFunction (
+            entry.name,
+            [this, handler = entry.handler] (const Arguments& arguments,
+                                             juce::WebBrowserComponent::NativeFunctionCompletion done)
+            { done (answer (handler, arguments)); });
+    return options;
+}
+
+juce::var NativeFunctions::answer (Handler handler, const Arguments& arguments)
+{
+    // The page's promise must settle whatever happens below; a failure inside the
+    // framework (out of memory, a file system error) answers undefined.
+    try
+    {
+        return (this->*handler) (arguments);
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
+juce::var NativeFunctions::call (const juce::String& name, const Arguments& arguments)
+{
+    for (const auto& entry : table)
+        if (name == entry.name)
+            return answer (entry.handler, arguments);
+    return {};
+}
+
+//==============================================================================
+juce::var NativeFunctions::defaults (const Arguments&)
+{
+    auto object = std::make_unique<juce::DynamicObject> ();
+    for (auto* parameter : processor.getParameters ())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            object->setProperty (ranged->getParameterID (), ranged->getDefaultValue ());
+    return object.release ();
+}
+
+juce::var NativeFunctions::step (bool forward)
+{
+    auto& undoManager = processor.undoManager;
+    processor.parameters.copyState (); // flushes pending values, so the step ends with them
+    const auto presetStep =
+        (forward ? undoManager.getRedoDescription () : undoManager.getUndoDescription ()) == presetStepName;
+
+    FxProcessor::BulkWrite write (processor);
+    if (forward)
+        undoManager.redo ();
+    else
+        undoManager.undo ();
+    if (presetStep)
+        ++processor.presetGeneration;
+    return {};
+}
+
+juce::var NativeFunctions::undo (const Arguments&)
+{
+    return step (false);
+}
+
+juce::var NativeFunctions::redo (const Arguments&)
+{
+    return step (true);
+}
+
+juce::var NativeFunctions::getUiState (const Arguments&)
+{
+    return processor.uiState ();
+}
+
+juce::var NativeFunctions::setUiState (const Arguments& arguments)
+{
+    processor.setUiState (textOf (arguments[0]));
+    return {};
+}
+
+juce::var NativeFunctions::setStageSize (const Arguments& arguments)
+{
+    if (hooks.setStageSize)
+        hooks.setStageSize (numberOf (arguments[0]), numberOf (arguments[1]));
+    return {};
+}
+
+juce::var NativeFunctions::setWindowWidth (const Arguments& arguments)
+{
+    if (hooks.setWindowWidth)
+        hooks.setWindowWidth (geometry::clampedWidth (numberOf (arguments[0])));
+    return {};
+}
+
+juce::var NativeFunctions::presets (const Arguments&)
+{
+    return presetList ();
+}
+
+juce::var NativeFunctions::loadPreset (const Arguments& arguments)
+{
+    processor.loadPreset (textOf (arguments[0]), textOf (arguments[1]));
+    return presetList ();
+}
+
+juce::var NativeFunctions::savePreset (const Arguments& arguments)
+{
+    const auto saved = processor.savePreset (textOf (arguments[0]));
+    auto list = presetList ();
+    list.getDynamicObject ()->setProperty ("saved", saved);
+    return list;
+}
+
+juce::var NativeFunctions::deletePreset (const Arguments& arguments)
+{
+    processor.deletePreset (textOf (arguments[0]));
+    return presetList ();
+}
+
+juce::var NativeFunctions::revealPresets (const Arguments&)
+{
+    const auto folder = processor.userPresetDir ();
+    folder.createDirectory ();
+    if (hooks.revealFolder)
+        hooks.revealFolder (folder);
+    return {};
+}
+
+juce::var NativeFunctions::applyValues (const Arguments& arguments)
+{
+    // An array is an object to the framework's var but has no properties to apply.
+    const auto* values = arguments[0].getDynamicObject ();
+    if (values == nullptr)
+        return {};
+
+    FxProcessor::BulkWrite write (processor);
+    processor.applyValues (values->getProperties (), false);
+    ++processor.valuesGeneration;
+    return {};
+}
+
+juce::var NativeFunctions::praxleLog (const Arguments& arguments)
+{
+    log.append (textOf (arguments[0]));
+    return {};
+}
+
+//==============================================================================
+juce::var NativeFunctions::presetList () const
+{
+    juce::Array<juce::var> factory, user, keep;
+    for (const auto& preset : processor.factoryPresets)
+        factory.add (processor.presetVar (preset));
+    for (const auto& preset : processor.userPresets ())
+        user.add (processor.presetVar (preset));
+    for (const auto& id : processor.keepIds)
+        keep.add (id);
+
+    return objectOf (
+        {{"factory", factory},
+         {"user", user},
+         {"current", objectOf ({{"kind", processor.presetKind ()}, {"name", processor.presetName ()}})},
+         {"keep", keep},
+         {"version", JucePlugin_VersionString}});
+}
+
+juce::var NativeFunctions::takeLevels ()
+{
+    auto levels = std::make_unique<juce::DynamicObject> ();
+    levels->setProperty ("in", (double)processor.inputLevel.exchange (0.0f));
+    levels->setProperty ("out", (double)processor.outputLevel.exchange (0.0f));
+    levels->setProperty ("canUndo", processor.undoManager.canUndo ());
+    levels->setProperty ("canRedo", processor.undoManager.canRedo ());
+    levels->setProperty ("preset", processor.presetGeneration.load ());
+    processor.uiLevels (*levels);
+    return levels.release ();
+}
+} // namespace praxle
