@@ -90,6 +90,24 @@ public:
         ones at their defaults. */
     juce::var presetVar (const Preset& preset) const;
 
+    /** Sends user preset files to folder instead of the music folder (tests); an empty File
+        restores the music folder. */
+    void setUserPresetDir (const juce::File& folder);
+
+    /** Saves the current values as the user preset named after input (trimmed and made a
+        safe file name of at most 64 characters) and makes it current. Returns the name it
+        was saved under, or "" when no usable name is left or the file could not be written. */
+    juce::String savePreset (const juce::String& input);
+    /** Deletes the user preset file named after input (no trimming). When it was the
+        current preset, the first factory preset becomes current; the values stay. */
+    void deletePreset (const juce::String& input);
+
+    /** The page's UI state: JSON text the processor saves with its state but never reads;
+        "" when never set. */
+    juce::String uiState() const;
+    /** Stores the page's UI state; not an undo step. */
+    void setUiState (const juce::String& text);
+
     /** Advances bulkWriteSeq around a multi-parameter write, so that the audio thread
         never reads a half-applied change; the second advance happens on every exit. */
     class BulkWrite
@@ -137,6 +155,19 @@ protected:
     /** 0 = fully processed, 1 = fully dry. */
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
 
+    /** Runs read() between two loads of bulkWriteSeq and tells whether what it read is one
+        consistent set: false when a multi-parameter write was under way or happened in
+        between, and the caller then keeps what it had. Takes no lock. */
+    template <typename Read>
+    bool readConsistently (Read&& read) const
+    {
+        const auto sequence = bulkWriteSeq.load();
+        if ((sequence & 1) != 0)
+            return false;
+        read();
+        return bulkWriteSeq.load() == sequence;
+    }
+
     /** Raw value (in its own units) of the parameter id; the id must exist. A string
         literal costs no allocation here, so the audio thread may call it. */
     float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
@@ -148,7 +179,9 @@ private:
     void sanitiseInput (juce::AudioBuffer<float>& buffer) const;
     void refreshBypassTarget();
     void mixBypass (juce::AudioBuffer<float>& view);
-    bool readBypassConsistently();
+
+    /** Where user presets live when set (tests); empty means the music folder. */
+    juce::File userPresetDirOverride;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
 };

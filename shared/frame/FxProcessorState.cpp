@@ -1,5 +1,8 @@
 // Saved state, host programs and presets of the frame.
 #include "frame/FxProcessor.h"
+#include "frame/PresetFileName.h"
+#include "frame/PresetFiles.h"
+#include "frame/StateBlob.h"
 
 #include <PraxleUI.h>
 
@@ -12,16 +15,33 @@ namespace
 const juce::Identifier versionProperty ("version");
 const juce::Identifier presetKindProperty ("presetKind");
 const juce::Identifier presetNameProperty ("presetName");
+const juce::Identifier uiProperty ("ui");
 const juce::String factoryKind ("factory");
+const juce::String userKind ("user");
 const juce::String fallbackPresetName ("Default");
 /** Applying a value closer than this to the current one sends nothing to the host. */
 constexpr float unchangedTolerance = 0.000001f;
 
 juce::NamedValueSet propertiesOf (const juce::var& object)
 {
-    if (auto* dynamicObject = object.getDynamicObject())
-        return dynamicObject->getProperties();
+    if (auto* dynamicObject = object.getDynamicObject ())
+        return dynamicObject->getProperties ();
     return {};
+}
+
+/** Name of the first preset, which is current until another one is chosen. */
+juce::String firstPresetName (const std::vector<FxProcessor::Preset>& presets)
+{
+    return presets.empty () ? fallbackPresetName : presets.front ().name;
+}
+
+/** Index of the first preset called name (case-sensitive), or -1. */
+int indexOfPreset (const std::vector<FxProcessor::Preset>& presets, const juce::String& name)
+{
+    const auto found =
+        std::find_if (presets.begin (), presets.end (),
+                      [&name] (const FxProcessor::Preset& preset) { return preset.name == name; });
+    return found == presets.end () ? -1 : (int)std::distance (presets.begin (), found);
 }
 
 int indexOfChoice (const juce::AudioParameterChoice& choice, const juce::String& text)
@@ -35,14 +55,52 @@ float snapToRange (const juce::NormalisableRange<float>& range, float x)
     x = range.snapToLegalValue (x);
     // The framework does not clamp what a custom snapping function returns; written so
     // that NaN lands on the start of the range too.
-    if (! (x > range.start) || range.end <= range.start)
+    if (!(x > range.start) || range.end <= range.start)
         return range.start;
     return std::min (x, range.end);
+}
+
+/** A parameter's normalised value n in preset form: a choice's text, a switch's true or
+    false, or the plain value rounded to 4 decimals in single precision, so that a saved
+    0.3 reads back as the double nearest to 0.3f. */
+juce::var presetFormOf (juce::RangedAudioParameter& parameter, float n)
+{
+    const auto v = parameter.convertFrom0to1 (n);
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        return choice->choices[juce::jlimit (0, choice->choices.size () - 1, (int)std::nearbyint (v))];
+    if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
+        return n > 0.5f;
+    return (double)(std::round (v * 10000.0f) / 10000.0f);
+}
+
+/** Every parameter that presets touch (ranged, not kept), in parameter order, in preset
+    form, taking each normalised value from normalisedOf (parameter). */
+template<typename NormalisedOf>
+juce::var presetValues (const FxProcessor& processor, NormalisedOf&& normalisedOf)
+{
+    auto values = std::make_unique<juce::DynamicObject> ();
+    for (auto* parameter : processor.getParameters ())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged != nullptr && !processor.keepIds.contains (ranged->getParameterID ()))
+            values->setProperty (ranged->getParameterID (), presetFormOf (*ranged, normalisedOf (*ranged)));
+    }
+    return values.release ();
+}
+
+/** Natural order ignoring case ("Take 2" before "take 10"); names equal in that order fall
+    back to a case-sensitive comparison, so that the listing does not depend on the order
+    in which the file system returns the files. */
+bool listsBefore (const FxProcessor::Preset& a, const FxProcessor::Preset& b)
+{
+    if (const auto natural = a.name.compareNatural (b.name, false); natural != 0)
+        return natural < 0;
+    return a.name.compare (b.name) < 0;
 }
 } // namespace
 
 //==============================================================================
-void FxProcessor::loadFactoryPresets()
+void FxProcessor::loadFactoryPresets ()
 {
     int size = 0;
     const auto* data = PraxleUI::getNamedResource ("presets_json", size);
@@ -50,71 +108,81 @@ void FxProcessor::loadFactoryPresets()
         return;
 
     const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
-    if (const auto* keep = parsed["keep"].getArray())
+    if (const auto* keep = parsed["keep"].getArray ())
         for (const auto& id : *keep)
-            keepIds.addIfNotAlreadyThere (id.toString());
+            keepIds.addIfNotAlreadyThere (id.toString ());
 
-    if (const auto* presets = parsed["presets"].getArray())
+    if (const auto* presets = parsed["presets"].getArray ())
         for (const auto& preset : *presets)
-            factoryPresets.push_back ({ preset["name"].toString(), preset["category"].toString(),
-                                        propertiesOf (preset["values"]) });
+            factoryPresets.push_back ({preset["name"].toString (), preset["category"].toString (),
+                                       propertiesOf (preset["values"])});
 }
 
 //==============================================================================
 void FxProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
+    auto state = parameters.copyState ();
     state.setProperty (versionProperty, 1, nullptr);
-    if (const auto xml = state.createXml())
+    if (const auto xml = state.createXml ())
         copyXmlToBinary (*xml, destData);
 }
 
 void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    const auto type = parameters.state.getType ();
+    const auto xml = stateblob::xmlFromBlob (data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName ().equalsIgnoreCase (type.toString ()))
         return;
 
-    BulkWrite write (*this);
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    // Checked and built completely before the first parameter changes, so a bad value can
+    // only fall back to its default, never stop the restore half-way.
+    const auto restored = stateblob::sanitisedTree (*xml, type, parameters);
 
-    currentProgram = 0;
-    if (presetKind() == factoryKind)
-        for (size_t i = 0; i < factoryPresets.size(); ++i)
-            if (factoryPresets[i].name == presetName())
-            {
-                currentProgram = (int) i;
-                break;
-            }
+    BulkWrite write (*this);
+    parameters.replaceState (restored);
+    currentProgram =
+        presetKind () == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName ())) : 0;
     ++presetGeneration;
 }
 
+juce::String FxProcessor::uiState () const
+{
+    return parameters.state.getProperty (uiProperty, "").toString ();
+}
+
+void FxProcessor::setUiState (const juce::String& text)
+{
+    parameters.state.setProperty (uiProperty, text, nullptr);
+}
+
 //==============================================================================
-int FxProcessor::getNumPrograms() { return std::max (1, (int) factoryPresets.size()); }
+int FxProcessor::getNumPrograms ()
+{
+    return std::max (1, (int)factoryPresets.size ());
+}
 
 void FxProcessor::setCurrentProgram (int index)
 {
-    if (index != currentProgram && juce::isPositiveAndBelow (index, (int) factoryPresets.size()))
-        loadPreset (factoryKind, factoryPresets[(size_t) index].name);
+    if (index != currentProgram && juce::isPositiveAndBelow (index, (int)factoryPresets.size ()))
+        loadPreset (factoryKind, factoryPresets[(size_t)index].name);
 }
 
 const juce::String FxProcessor::getProgramName (int index)
 {
-    if (juce::isPositiveAndBelow (index, (int) factoryPresets.size()))
-        return factoryPresets[(size_t) index].name;
+    if (juce::isPositiveAndBelow (index, (int)factoryPresets.size ()))
+        return factoryPresets[(size_t)index].name;
     return fallbackPresetName;
 }
 
 //==============================================================================
-juce::String FxProcessor::presetKind() const
+juce::String FxProcessor::presetKind () const
 {
-    return parameters.state.getProperty (presetKindProperty, factoryKind).toString();
+    return parameters.state.getProperty (presetKindProperty, factoryKind).toString ();
 }
 
-juce::String FxProcessor::presetName() const
+juce::String FxProcessor::presetName () const
 {
-    const auto firstFactoryName = factoryPresets.empty() ? fallbackPresetName : factoryPresets.front().name;
-    return parameters.state.getProperty (presetNameProperty, firstFactoryName).toString();
+    return parameters.state.getProperty (presetNameProperty, firstPresetName (factoryPresets)).toString ();
 }
 
 void FxProcessor::setCurrentPreset (const juce::String& kind, const juce::String& presetNameToRecord)
@@ -131,16 +199,15 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
     const Preset* found = nullptr;
     if (kind == factoryKind)
     {
-        for (size_t i = 0; i < factoryPresets.size() && found == nullptr; ++i)
-            if (factoryPresets[i].name == presetNameToLoad)
-            {
-                found = &factoryPresets[i];
-                currentProgram = (int) i;
-            }
+        const auto index = indexOfPreset (factoryPresets, presetNameToLoad);
+        if (index < 0)
+            return;
+        found = &factoryPresets[(size_t)index];
+        currentProgram = index;
     }
     else
     {
-        user = userPresets();
+        user = userPresets ();
         for (const auto& preset : user)
             if (preset.name == presetNameToLoad)
                 found = &preset; // the last of equal names in sorted order
@@ -155,102 +222,129 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
 
 void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMissing)
 {
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread ();
     if (onMessageThread)
     {
-        parameters.copyState(); // flushes pending values, so the undo step starts from them
+        parameters.copyState (); // flushes pending values, so the undo step starts from them
         undoManager.beginNewTransaction ("Preset");
     }
 
-    for (auto* parameter : getParameters())
+    for (auto* parameter : getParameters ())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()))
+        if (ranged == nullptr || keepIds.contains (ranged->getParameterID ()))
             continue;
 
         float target = 0.0f;
-        if (const auto* value = values.getVarPointer (ranged->getParameterID()))
+        if (const auto* value = values.getVarPointer (ranged->getParameterID ()))
             target = normalised (*ranged, *value);
         else if (resetMissing)
-            target = ranged->getDefaultValue();
+            target = ranged->getDefaultValue ();
         else
             continue;
 
-        if (std::abs (target - ranged->getValue()) < unchangedTolerance)
+        if (std::abs (target - ranged->getValue ()) < unchangedTolerance)
             continue;
-        ranged->beginChangeGesture();
+        ranged->beginChangeGesture ();
         ranged->setValueNotifyingHost (target);
-        ranged->endChangeGesture();
+        ranged->endChangeGesture ();
     }
 
     if (onMessageThread)
-        parameters.copyState(); // records the changes in the "Preset" transaction now
+        parameters.copyState (); // records the changes in the "Preset" transaction now
 }
 
 float FxProcessor::normalised (juce::RangedAudioParameter& parameter, const juce::var& value)
 {
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter); choice != nullptr && value.isString())
-        return choice->convertTo0to1 ((float) indexOfChoice (*choice, value.toString()));
-    if (value.isBool())
-        return (bool) value ? 1.0f : 0.0f;
-    const auto& range = parameter.getNormalisableRange();
-    return parameter.convertTo0to1 (snapToRange (range, (float) (double) value));
-}
-
-//==============================================================================
-juce::File FxProcessor::userPresetDir() const
-{
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Praxle Audio")
-        .getChildFile (getName())
-        .getChildFile ("Presets");
-}
-
-std::vector<FxProcessor::Preset> FxProcessor::userPresets() const
-{
-    std::vector<Preset> presets;
-    const auto folder = userPresetDir();
-    if (! folder.isDirectory())
-        return presets;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-    {
-        const auto parsed = juce::JSON::parse (file.loadFileAsString());
-        if (parsed.getDynamicObject() == nullptr)
-            continue;
-        presets.push_back ({ file.getFileNameWithoutExtension(), "User", propertiesOf (parsed["values"]) });
-    }
-    std::sort (presets.begin(), presets.end(),
-               [] (const Preset& a, const Preset& b) { return a.name.compareNatural (b.name, false) < 0; });
-    return presets;
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter);
+        choice != nullptr && value.isString ())
+        return choice->convertTo0to1 ((float)indexOfChoice (*choice, value.toString ()));
+    if (value.isBool ())
+        return (bool)value ? 1.0f : 0.0f;
+    const auto& range = parameter.getNormalisableRange ();
+    return parameter.convertTo0to1 (snapToRange (range, (float)(double)value));
 }
 
 juce::var FxProcessor::presetVar (const Preset& preset) const
 {
-    auto values = std::make_unique<juce::DynamicObject>();
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()))
-            continue;
-
-        const auto* given = preset.values.getVarPointer (ranged->getParameterID());
-        const auto n = given != nullptr ? normalised (*ranged, *given) : ranged->getDefaultValue();
-        const auto v = ranged->convertFrom0to1 (n);
-        juce::var entry;
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
-            entry = choice->choices[juce::jlimit (0, choice->choices.size() - 1, (int) std::nearbyint (v))];
-        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
-            entry = n > 0.5f;
-        else
-            entry = (double) (std::round (v * 10000.0f) / 10000.0f);
-        values->setProperty (ranged->getParameterID(), entry);
-    }
-
-    auto object = std::make_unique<juce::DynamicObject>();
+    auto object = std::make_unique<juce::DynamicObject> ();
     object->setProperty ("name", preset.name);
     object->setProperty ("category", preset.category);
-    object->setProperty ("values", values.release());
-    return object.release();
+    object->setProperty ("values", presetValues (*this,
+                                                 [&preset] (juce::RangedAudioParameter& parameter)
+                                                 {
+                                                     const auto* given = preset.values.getVarPointer (
+                                                         parameter.getParameterID ());
+                                                     return given != nullptr ? normalised (parameter, *given)
+                                                                             : parameter.getDefaultValue ();
+                                                 }));
+    return object.release ();
+}
+
+//==============================================================================
+juce::File FxProcessor::userPresetDir () const
+{
+    if (userPresetDirOverride != juce::File ())
+        return userPresetDirOverride;
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Praxle Audio")
+        .getChildFile (getName ())
+        .getChildFile ("Presets");
+}
+
+void FxProcessor::setUserPresetDir (const juce::File& folder)
+{
+    userPresetDirOverride = folder;
+}
+
+std::vector<FxProcessor::Preset> FxProcessor::userPresets () const
+{
+    std::vector<Preset> presets;
+    const auto folder = userPresetDir ();
+    if (!folder.isDirectory ())
+        return presets;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
+        if (const auto object = presetfile::readObject (file); object.isObject ())
+            presets.push_back (
+                {file.getFileNameWithoutExtension (), "User", propertiesOf (object["values"])});
+    std::sort (presets.begin (), presets.end (), listsBefore);
+    return presets;
+}
+
+juce::String FxProcessor::savePreset (const juce::String& input)
+{
+    const auto savedName = presetfile::savedName (input);
+    if (savedName.isEmpty ())
+        return {};
+
+    const auto folder = userPresetDir ();
+    folder.createDirectory (); // a folder that cannot be made shows as a failed write below
+
+    auto file = std::make_unique<juce::DynamicObject> ();
+    file->setProperty ("plugin", getName ());
+    file->setProperty ("version", 1);
+    file->setProperty ("values", presetValues (*this, [] (juce::RangedAudioParameter& parameter)
+                                               { return parameter.getValue (); }));
+    if (!presetfile::replaceWithTextSafely (folder.getChildFile (savedName + ".json"),
+                                            juce::JSON::toString (file.release ())))
+        return {};
+
+    setCurrentPreset (userKind, savedName);
+    return savedName;
+}
+
+void FxProcessor::deletePreset (const juce::String& input)
+{
+    const auto fileName = presetfile::legalName (input);
+    if (!presetfile::isSafeName (fileName))
+        return;
+
+    const auto file = userPresetDir ().getChildFile (fileName + ".json");
+    if (!file.existsAsFile () || !file.deleteFile ())
+        return;
+
+    if (presetKind () == userKind && presetName () == input)
+        setCurrentPreset (factoryKind, firstPresetName (factoryPresets));
 }
 } // namespace praxle
