@@ -1,6 +1,7 @@
 // Cost of the reverb's hot paths in nanoseconds per stereo sample at 48 kHz. Each iteration processes
 // one sample; Google Benchmark reports the time per iteration.
 #include "dsp/DelayLine.h"
+#include "dsp/FdnReadTable.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -46,6 +48,40 @@ void readFdnAlone (benchmark::State& state)
     }
 }
 BENCHMARK (readFdnAlone);
+
+// The 32 band-limited reads of one engine sample, through the kernel the engine uses.
+void lineReadsAlone (benchmark::State& state)
+{
+    std::vector<DelayLine> lines (praxle::dsp::ReverbEngine::lineCount);
+    praxle::dsp::FdnLineBank bank;
+    bank.table = praxle::dsp::FdnReadTable::oldestFirst ();
+    alignas (32) double delays[praxle::dsp::ReverbEngine::lineCount];
+    Noise noise;
+    for (int k = 0; k < praxle::dsp::ReverbEngine::lineCount; ++k)
+    {
+        lines[k].allocate (8192);
+        for (int i = 0; i < 8192; ++i)
+            lines[k].push (noise.next ());
+        bank.data[k] = lines[k].data ();
+        bank.mask[k] = static_cast<unsigned> (lines[k].length () - 1);
+        bank.longest[k] = static_cast<double> (lines[k].length ()) - 25.0;
+        delays[k] = 1500.25 + 97.31 * k;
+    }
+    const auto& kernels = praxle::dsp::simdKernels ();
+    alignas (32) float out[praxle::dsp::ReverbEngine::lineCount];
+    for (auto _ : state)
+    {
+        for (int k = 0; k < praxle::dsp::ReverbEngine::lineCount; ++k)
+        {
+            bank.writeIndex[k] = (bank.writeIndex[k] + 1) & bank.mask[k];
+            delays[k] += 0.0013;
+        }
+        kernels.readLines32 (bank, delays, out);
+        benchmark::DoNotOptimize (out);
+    }
+    state.SetLabel (kernels.name);
+}
+BENCHMARK (lineReadsAlone);
 
 void engineProcess (benchmark::State& state, bool sizeCrossfade)
 {

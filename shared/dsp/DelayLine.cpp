@@ -1,5 +1,7 @@
 #include "dsp/DelayLine.h"
 
+#include "dsp/SimdKernels.h"
+
 #include <algorithm>
 
 namespace praxle::dsp
@@ -11,17 +13,17 @@ constexpr std::size_t minimumRingLength = 64;
 } // namespace
 
 DelayLine::DelayLine ()
-    : buffer (16, 0.0f)
+    : buffer (16 + mirroredSlots, 0.0f)
 {
 }
 
 void DelayLine::allocate (std::size_t minimumLength)
 {
-    kernel = FdnReadTable::get ();
+    kernel = FdnReadTable::oldestFirst ();
     std::size_t size = minimumRingLength;
     while (size < minimumLength)
         size *= 2;
-    buffer.assign (size, 0.0f);
+    buffer.assign (size + mirroredSlots, 0.0f);
     mask = size - 1;
     writeIndex = 0;
 }
@@ -31,18 +33,24 @@ void DelayLine::clear () noexcept
     std::fill (buffer.begin (), buffer.end (), 0.0f);
 }
 
-void DelayLine::gatherWrapped (std::size_t oldest, float* scratch) const noexcept
-{
-    for (std::size_t j = 0; j < static_cast<std::size_t> (FdnReadTable::taps); ++j)
-        scratch[j] = buffer[(oldest + j) & mask];
-}
-
 float DelayLine::readFdn (double delay) const noexcept
 {
     if (kernel == nullptr)
         return 0.0f;
-    float scratch[FdnReadTable::taps];
-    return simdKernels ().fdnRead (locateFdn (delay, scratch));
+
+    // The 48 taps reach 23 samples newer and 24 older than the integer delay.
+    constexpr double shortest = 24.0;
+    const double longest = static_cast<double> (mask + 1) - 25.0;
+    double d = delay < longest ? delay : longest;
+    if (!(delay >= shortest))
+        d = shortest;
+
+    const auto whole = static_cast<std::int64_t> (d);
+    const double position = (d - static_cast<double> (whole)) * FdnReadTable::fractionSteps;
+    const auto row = static_cast<int> (position);
+    const auto t = static_cast<float> (position - row);
+    const std::size_t oldest = (writeIndex - static_cast<std::size_t> (whole) - 24) & mask;
+    return simdKernels ().fdnRead ({buffer.data () + oldest, kernel + row * FdnReadTable::taps, t});
 }
 
 } // namespace praxle::dsp

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/FdnReadTable.h"
-#include "dsp/SimdKernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,59 +25,65 @@ public:
     void push (float x) noexcept
     {
         buffer[writeIndex] = x;
+        // The first slots are mirrored past the end, so a band-limited read never wraps.
+        if (writeIndex < mirroredSlots)
+            buffer[writeIndex + mask + 1] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
 
     /** Zeroes every sample, keeping the write position. */
     void clear () noexcept;
 
-    /** Linear-interpolated read at `delay` samples, held within 1 ... length - 2. */
-    float readLinear (float delay) const noexcept
+    /** A linear read resolved for one delay: the whole samples and the fraction between them. */
+    struct LinearTap
     {
-        float d = delay < static_cast<float> (mask - 1) ? delay : static_cast<float> (mask - 1);
+        std::size_t whole = 1;
+        float frac = 0.0f;
+    };
+
+    /** Resolves a linear read at `delay` samples, held within 1 ... length - 2, for repeated reads. */
+    LinearTap linearTap (float delay) const noexcept
+    {
+        // d lies within 1 ... length - 2, so signed conversions serve; they compile to single instructions.
+        const auto longest = static_cast<float> (static_cast<std::int64_t> (mask) - 1);
+        float d = delay < longest ? delay : longest;
         if (!(delay >= 1.0f))
             d = 1.0f;
-        const auto whole = static_cast<std::size_t> (d);
-        const float frac = d - static_cast<float> (whole);
-        const float a = buffer[(writeIndex - whole) & mask];
-        const float b = buffer[(writeIndex - whole - 1) & mask];
-        return a + frac * (b - a);
+        const auto whole = static_cast<std::int64_t> (d);
+        return {static_cast<std::size_t> (whole), d - static_cast<float> (whole)};
     }
+
+    /** Linear-interpolated read at a resolved delay. */
+    float readLinear (LinearTap tap) const noexcept
+    {
+        const std::size_t newer = writeIndex - tap.whole;
+        const float a = buffer[newer & mask];
+        const float b = buffer[(newer - 1) & mask];
+        return a + tap.frac * (b - a);
+    }
+
+    /** Linear-interpolated read at `delay` samples, held within 1 ... length - 2. */
+    float readLinear (float delay) const noexcept { return readLinear (linearTap (delay)); }
 
     /** Band-limited 48-tap windowed-sinc read at `delay` samples, held within 24 ... length - 25.
         A line that was never allocated reads silence. */
     float readFdn (double delay) const noexcept;
 
-    /** Resolves a band-limited read for a kernel: clamps the delay, picks the kernel rows and points at
-        the 48 samples, copying them into `scratch` (48 floats) when they wrap around the ring. */
-    FdnTapSet locateFdn (double delay, float* scratch) const noexcept
-    {
-        // The 48 taps reach 23 samples newer and 24 older than the integer delay.
-        constexpr double shortest = 24.0;
-        const double longest = static_cast<double> (mask + 1) - 25.0;
-        double d = delay < longest ? delay : longest;
-        if (!(delay >= shortest))
-            d = shortest;
-
-        const auto whole = static_cast<std::int64_t> (d);
-        const double position = (d - static_cast<double> (whole)) * FdnReadTable::fractionSteps;
-        const auto row = static_cast<int> (position);
-        const auto t = static_cast<float> (position - row);
-
-        const std::size_t oldest = (writeIndex - static_cast<std::size_t> (whole) - 24) & mask;
-        if (oldest + FdnReadTable::taps <= mask + 1)
-            return {buffer.data () + oldest, kernel + row * FdnReadTable::taps, t};
-        gatherWrapped (oldest, scratch);
-        return {scratch, kernel + row * FdnReadTable::taps, t};
-    }
-
     /** Ring length in samples. */
     std::size_t length () const noexcept { return mask + 1; }
 
-private:
-    void gatherWrapped (std::size_t oldest, float* scratch) const noexcept;
+    /** First slot of the ring, followed by the mirrored slots; stable until the next allocate(). */
+    const float* data () const noexcept { return buffer.data (); }
 
-    const float* kernel = nullptr;
+    /** Slot that the next push writes. */
+    std::size_t writePosition () const noexcept { return writeIndex; }
+
+    /** A band-limited read takes 48 consecutive slots from its oldest tap on; the first this many slots
+        are repeated past the end of the ring, so every read is one contiguous run. */
+    static constexpr std::size_t mirroredSlots = FdnReadTable::taps - 1;
+
+private:
+    const float* kernel = nullptr; // row 0 of the oldest-first kernel table; null until allocate()
     std::vector<float> buffer;
     std::size_t writeIndex = 0;
     std::size_t mask = 15;

@@ -1,5 +1,6 @@
 #include "dsp/FdnReadTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -59,6 +60,21 @@ const float* FdnReadTable::get ()
 {
     static const Table table;
     return table.coefficients.data ();
+}
+
+const float* FdnReadTable::oldestFirst ()
+{
+    static const Table reversed = []
+    {
+        Table table;
+        for (int row = 0; row < rows; ++row)
+        {
+            float* first = table.coefficients.data () + row * taps;
+            std::reverse (first, first + taps);
+        }
+        return table;
+    }();
+    return reversed.coefficients.data ();
 }
 
 } // namespace praxle::dsp

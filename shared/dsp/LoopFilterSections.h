@@ -25,19 +25,27 @@ struct LoopFilterCoefficients
 template<typename V>
 inline V runLoopFilterSections (V x, const LoopFilterCoefficients<V>& k, V* state)
 {
+    // A shelf's output b v + c y, with its lowpass y = s + a (v - s), equals (b + c a) v + c (1 - a) s.
+    // In that form the signal passes each shelf in one multiply-add, which shortens the dependent chain
+    // through the eight stages; the states are still updated from the lowpass.
+    const V lowThrough = k.b + k.c * k.a;
+    const V lowFromState = k.c * (1.0f - k.a);
+    const V highThrough = k.f + k.g * k.e;
+    const V highFromState = k.g * (1.0f - k.e);
     V v = x;
     for (int j = 0; j < 4; ++j)
     {
         // Zero-delay (trapezoidal) one-pole lowpass: G (1 + z^-1) / (1 - (1 - 2G) z^-1).
         const V lowState = state[j];
+        const V u = lowThrough * v + lowFromState * lowState;
         const V y = lowState + k.a * (v - lowState);
         state[j] = y + k.a * (v - lowState);
-        const V u = k.b * v + k.c * y;
 
         const V highState = state[4 + j];
+        const V next = highThrough * u + highFromState * highState;
         const V z = highState + k.e * (u - highState);
         state[4 + j] = z + k.e * (u - highState);
-        v = k.f * u + k.g * z;
+        v = next;
     }
     return k.gain * v;
 }

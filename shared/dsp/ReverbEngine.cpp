@@ -1,6 +1,7 @@
 #include "dsp/ReverbEngine.h"
 
 #include "dsp/EngineDecaySettings.h"
+#include "dsp/FdnReadTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +61,13 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     sampleRate = static_cast<float> (newSampleRate);
     const float r = sampleRate / tableRate;
 
+    lineBank.table = FdnReadTable::oldestFirst ();
     for (int k = 0; k < lineCount; ++k)
     {
         const auto longest = static_cast<std::size_t> (lengths[k] * lineHeadroom * r);
         lines[k].allocate (longest + fdnLineGuard);
+        lineBank.mask[k] = static_cast<unsigned> (lines[k].length () - 1);
+        lineBank.longest[k] = static_cast<double> (lines[k].length ()) - 25.0;
         std::uint32_t seed = static_cast<std::uint32_t> (k) * seedMultiplier + seedOffset;
         mods.rng[k] = mods.seed[k] = seed != 0 ? seed : zeroSeedReplacement;
     }
@@ -126,6 +130,8 @@ void ReverbEngine::reset () noexcept
     decayUpdateCounter = 0;
     decayUpdateMask = 0xffffffffu;
     primed = true;
+    busyFilters = 0;
+    samplesSinceReset = 0;
 }
 
 void ReverbEngine::updateDerived () noexcept

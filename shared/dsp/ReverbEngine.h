@@ -144,6 +144,7 @@ private:
     void readPreDelay (float& xL, float& xR) noexcept;
     void diffuse (float& xL, float& xR) noexcept;
     void retargetLoopFilters (float scaleTo) noexcept;
+    void refreshLineBank () noexcept;
     void readLines (const LineReadPlan& plan, float* out) noexcept;
     void filterLines (float freeze, float* io) noexcept;
     void writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,
@@ -152,6 +153,12 @@ private:
     // The loop filters run as one 32-lane bank; each ThreeBandDecay drives the glide of its lane.
     alignas (32) float filterCoefficients[ThreeBandDecay::parameterCount][lineCount]{};
     alignas (32) float filterState[8][lineCount]{};
+    // Loop filters whose coefficients may still move (bit k for filter k): idle ones are skipped and
+    // told the number of samples since reset when they wake up.
+    std::uint32_t busyFilters = 0;
+    std::uint32_t samplesSinceReset = 0;
+    // The feedback lines as the read kernel sees them; ring positions are refreshed before each read.
+    FdnLineBank lineBank;
     const SimdKernels* kernels = nullptr;
     float diffusionInUse = -1.0f; // diffusion the rotation below was computed for
     float diffusionCos = 1.0f;

@@ -1,8 +1,7 @@
 #include "dsp/ReverbEngine.h"
 
-#include "dsp/FdnReadTable.h"
-
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -130,8 +129,13 @@ void ReverbEngine::diffuse (float& xL, float& xR) noexcept
         diffusionSin = std::sin (0.3f * d);
     }
     const float gain = 0.5f * d + 0.2f;
+    // Locals, so the stages keep the signal in registers instead of storing it through the references.
+    float left = xL;
+    float right = xR;
     for (auto& stage : diffusers)
-        stage.process (xL, xR, gain, diffusionCos, diffusionSin);
+        stage.process (left, right, gain, diffusionCos, diffusionSin);
+    xL = left;
+    xR = right;
 }
 
 void ReverbEngine::retargetLoopFilters (float scaleTo) noexcept
@@ -140,6 +144,7 @@ void ReverbEngine::retargetLoopFilters (float scaleTo) noexcept
     {
         const double loopSeconds = static_cast<double> (lengths[k]) * scaleTo / sampleRate;
         decays[k].setTarget (loopSeconds, decayLow, decayMid, decayHigh, lowXover, highXover);
+        busyFilters |= 1u << k;
     };
 
     if (primed)
@@ -161,6 +166,15 @@ void ReverbEngine::retargetLoopFilters (float scaleTo) noexcept
     ++decayUpdateCounter;
 }
 
+void ReverbEngine::refreshLineBank () noexcept
+{
+    for (int k = 0; k < lineCount; ++k)
+    {
+        lineBank.data[k] = lines[k].data ();
+        lineBank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition ());
+    }
+}
+
 void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
 {
     alignas (32) float base[lineCount];
@@ -179,19 +193,16 @@ void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
         return;
     }
 
-    alignas (32) float gathered[lineCount * FdnReadTable::taps];
-    FdnTapSet sets[lineCount];
-    for (int k = 0; k < lineCount; ++k)
-        sets[k] = lines[k].locateFdn (delays[k], gathered + k * FdnReadTable::taps);
-    kernels->fdnReadBatch (sets, out, lineCount);
+    refreshLineBank ();
+    kernels->readLines32 (lineBank, delays, out);
 
     if (plan.sizeFade < 1.0f)
     {
-        alignas (32) float faded[lineCount];
+        alignas (32) double fadingDelays[lineCount];
         for (int k = 0; k < lineCount; ++k)
-            sets[k] = lines[k].locateFdn (static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k],
-                                          gathered + k * FdnReadTable::taps);
-        kernels->fdnReadBatch (sets, faded, lineCount);
+            fadingDelays[k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
+        alignas (32) float faded[lineCount];
+        kernels->readLines32 (lineBank, fadingDelays, faded);
         for (int k = 0; k < lineCount; ++k)
             out[k] = out[k] * plan.sizeWeight + faded[k] * (1.0f - plan.sizeWeight);
     }
@@ -203,8 +214,10 @@ void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
 
 void ReverbEngine::filterLines (float freeze, float* io) noexcept
 {
-    for (int k = 0; k < lineCount; ++k)
+    for (std::uint32_t busy = busyFilters; busy != 0; busy &= busy - 1)
     {
+        const int k = std::countr_zero (busy);
+        decays[k].setCallsSinceReset (samplesSinceReset);
         if (decays[k].advanceCoefficients ())
         {
             const LoopFilterCoefficients<float> c = decays[k].coefficients ();
@@ -212,7 +225,10 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
             for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
                 filterCoefficients[i][k] = values[i];
         }
+        if (decays[k].isIdle ())
+            busyFilters &= ~(1u << k);
     }
+    ++samplesSinceReset;
 
     if (freeze <= 0.0f)
     {
@@ -230,17 +246,19 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
 void ReverbEngine::writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,
                               float& accR) noexcept
 {
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    for (int k = 0; k < lineCount; ++k)
+    // The signs are +-1, so scaling the two inputs first gives the very same products.
+    const float injectL = xL * injectGain;
+    const float injectR = xR * injectGain;
+    for (int k = 0; k < lineCount; k += 2)
     {
-        const float input = (k % 2 == 0 ? xL : xR) * kSignIn[k] * injectGain;
-        lines[k].push (mixed[k] + input);
-        sumL += kTapL[k] * mixed[k];
-        sumR += kTapR[k] * mixed[k];
+        lines[k].push (mixed[k] + injectL * kSignIn[k]);
+        lines[k + 1].push (mixed[k + 1] + injectR * kSignIn[k + 1]);
     }
-    accL = sumL;
-    accR = sumR;
+
+    float sums[2];
+    kernels->dotPair32 (mixed, kTapL.data (), kTapR.data (), sums);
+    accL = sums[0];
+    accR = sums[1];
 }
 
 void ReverbEngine::process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept

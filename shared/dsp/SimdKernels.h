@@ -4,12 +4,24 @@ namespace praxle::dsp
 {
 
 /** One resolved band-limited read: 48 contiguous samples (oldest first), the kernel row for the
-    fractional delay (the next row follows it) and the position between the two rows (0..1). */
+    fractional delay in oldest-first tap order (the next row follows it) and the position between the two
+    rows (0..1). */
 struct FdnTapSet
 {
     const float* samples;
     const float* row;
     float t;
+};
+
+/** The 32 feedback lines of an engine as the read kernel sees them (structure of arrays). Every ring is
+    followed by a copy of its first 47 samples, so the 48 taps of a read are always contiguous. */
+struct FdnLineBank
+{
+    const float* table = nullptr;           // row 0 of the kernel table, oldest-first tap order
+    alignas (32) const float* data[32]{};   // first slot of each ring
+    alignas (32) unsigned mask[32]{};       // ring length - 1
+    alignas (32) unsigned writeIndex[32]{}; // slot the next push writes
+    alignas (32) double longest[32]{};      // longest delay a read may take, samples
 };
 
 /** The random delay modulation of 32 lines, one lane per line (structure of arrays for the kernels). */
@@ -30,19 +42,23 @@ struct SimdKernels
     const char* name;
     /** One 48-tap interpolated read. */
     float (*fdnRead) (const FdnTapSet& set);
-    /** `count` independent reads into `out`. */
-    void (*fdnReadBatch) (const FdnTapSet* sets, float* out, int count);
+    /** The band-limited reads of all 32 lines of `bank`, line k at `delays[k]` samples (held within
+        24 ... `longest[k]`), into `out`. */
+    void (*readLines32) (const FdnLineBank& bank, const double* delays, float* out);
     /** 32 loop filters in place on `io`; coefficients are 7 rows of 32 lanes (a, b, c, e, f, g, gain),
         `state` 8 rows of 32 lanes. */
     void (*loopFilters32) (float* io, const float* coefficients, float* state);
     /** io = H (io * signs) / sqrt(32), H the 32-point Sylvester-Hadamard matrix in natural order. */
     void (*hadamard32) (float* io, const float* signs);
+    /** The dot products of the 32 lanes of `x` with `weightsL` and with `weightsR`, into sums[0] and
+        sums[1]. */
+    void (*dotPair32) (const float* x, const float* weightsL, const float* weightsR, float* sums);
     /** Advances the 32 modulators one sample at `depth` samples and writes each line's delay
         (`base` plus the offset, in samples) to `delays`. */
     void (*modulate32) (LineModulators& mods, double depth, const float* base, double* delays);
 };
 
-/** The fastest kernels this CPU supports (AVX2 with FMA, otherwise the SSE2 baseline). */
+/** The fastest kernels this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */
 const SimdKernels& simdKernels ();
 
 /** The baseline kernels every x86-64 runs. */
@@ -50,5 +66,8 @@ const SimdKernels& baselineKernels ();
 
 /** The AVX2/FMA kernels, or null when the CPU lacks them. */
 const SimdKernels* avx2Kernels ();
+
+/** The AVX-512 kernels (F, VL, DQ with FMA), or null when the CPU lacks them. */
+const SimdKernels* avx512Kernels ();
 
 } // namespace praxle::dsp

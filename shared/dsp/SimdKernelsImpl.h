@@ -5,8 +5,7 @@
 using Vec8 = float __attribute__ ((vector_size (32)));
 using Lanes8 = int __attribute__ ((vector_size (32)));
 using Bits8 = unsigned __attribute__ ((vector_size (32)));
-using Vec4 = float __attribute__ ((vector_size (16)));
-using Double4 = double __attribute__ ((vector_size (32)));
+using Double8 = double __attribute__ ((vector_size (64)));
 using Vec32 = float __attribute__ ((vector_size (128)));
 
 #include "dsp/LoopFilterSections.h"
@@ -45,30 +44,137 @@ inline float sumLanes (Vec8 v)
     return v[0];
 }
 
-inline float fdnReadKernel (const ::praxle::dsp::FdnTapSet& set)
+// The taps of a read go in blocks of 16: one register with AVX-512, two with AVX2 (so two chains of
+// multiply-adds run side by side), four with SSE2. The read positions are computed in as many double
+// lanes as one register holds.
+using TapBlock = float __attribute__ ((vector_size (64)));
+
+inline Vec8 foldToEight (TapBlock v)
 {
-    // The read is linear in the kernel, so the two neighbouring rows are applied separately and their
-    // results interpolated: three loads per eight taps instead of four. Samples run oldest first while
-    // kernel taps run newest first, so each block of samples is reversed against its mirrored taps.
-    const float* row = set.row;
-    const float* next = set.row + 48;
-    Vec8 fromRow{};
-    Vec8 fromNext{};
-    for (int block = 0; block < 6; ++block)
-    {
-        const int tap = 40 - 8 * block;
-        const Vec8 samples =
-            __builtin_shuffle (load8 (set.samples + 8 * block), Lanes8{7, 6, 5, 4, 3, 2, 1, 0});
-        fromRow += load8 (row + tap) * samples;
-        fromNext += load8 (next + tap) * samples;
-    }
-    return sumLanes (fromRow + set.t * (fromNext - fromRow));
+    return Vec8{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]} +
+           Vec8{v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]};
 }
 
-inline void fdnReadBatchKernel (const ::praxle::dsp::FdnTapSet* sets, float* out, int count)
+#ifdef __AVX512F__
+constexpr int positionLanes = 8;
+#else
+constexpr int positionLanes = 4;
+#endif
+
+using PositionDoubles = double __attribute__ ((vector_size (8 * positionLanes)));
+using PositionInts = int __attribute__ ((vector_size (4 * positionLanes)));
+using PositionIndices = unsigned __attribute__ ((vector_size (4 * positionLanes)));
+using PositionFloats = float __attribute__ ((vector_size (4 * positionLanes)));
+using PositionAddresses = unsigned long long __attribute__ ((vector_size (8 * positionLanes)));
+
+constexpr int fdnTaps = 48;
+constexpr double fdnRowsPerSample = 512.0; // kernel rows per sample of fractional delay
+// The newest tap lies 23 samples newer than the integer delay and the oldest 24 older, so a read is held
+// at 24 samples or more and starts 24 slots before its integer delay.
+constexpr double fdnShortestDelay = 24.0;
+constexpr unsigned fdnOldestTapBeyondDelay = 24;
+
+/** Lane sums of one read against two neighbouring kernel rows, still spread over eight lanes. */
+struct RowProducts
 {
-    for (int i = 0; i < count; ++i)
-        out[i] = fdnReadKernel (sets[i]);
+    Vec8 fromRow;
+    Vec8 fromNext;
+};
+
+// The read is linear in the kernel, so the two neighbouring rows are applied separately and their
+// results interpolated once the lanes are summed: two multiply-adds per block of taps.
+inline RowProducts rowProducts (const float* samples, const float* row)
+{
+    constexpr int width = sizeof (TapBlock) / sizeof (float);
+    const float* next = row + fdnTaps;
+    TapBlock fromRow{};
+    TapBlock fromNext{};
+    for (int block = 0; block < fdnTaps; block += width)
+    {
+        const TapBlock taps = loadLanes<TapBlock> (samples + block);
+        fromRow += loadLanes<TapBlock> (row + block) * taps;
+        fromNext += loadLanes<TapBlock> (next + block) * taps;
+    }
+    return {foldToEight (fromRow), foldToEight (fromNext)};
+}
+
+inline float fdnReadKernel (const ::praxle::dsp::FdnTapSet& set)
+{
+    const RowProducts products = rowProducts (set.samples, set.row);
+    return sumLanes (products.fromRow + set.t * (products.fromNext - products.fromRow));
+}
+
+// Pairwise sums of neighbouring lanes within each 128-bit half, a's pairs before b's (like hadd).
+inline Vec8 addPairs (Vec8 a, Vec8 b)
+{
+    return __builtin_shuffle (a, b, Lanes8{0, 2, 8, 10, 4, 6, 12, 14}) +
+           __builtin_shuffle (a, b, Lanes8{1, 3, 9, 11, 5, 7, 13, 15});
+}
+
+/** Lane j of the result is the sum of the eight lanes of v[j]. */
+inline Vec8 sumEach (const Vec8* v)
+{
+    const Vec8 first = addPairs (addPairs (v[0], v[1]), addPairs (v[2], v[3]));
+    const Vec8 second = addPairs (addPairs (v[4], v[5]), addPairs (v[6], v[7]));
+    return __builtin_shuffle (first, second, Lanes8{0, 1, 2, 3, 8, 9, 10, 11}) +
+           __builtin_shuffle (first, second, Lanes8{4, 5, 6, 7, 12, 13, 14, 15});
+}
+
+/** Where the 32 reads start and how they interpolate. */
+struct ReadPlan
+{
+    alignas (64) const float* samples[32]; // oldest tap of each read
+    alignas (64) const float* row[32];     // first of the two kernel rows
+    alignas (32) float t[32];              // position between them
+};
+
+// The same double-precision steps as the single read, several reads at a time.
+inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays, ReadPlan& plan)
+{
+    const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
+    const PositionAddresses table = PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.table);
+    for (int line = 0; line < 32; line += positionLanes)
+    {
+        const auto delay = loadLanes<PositionDoubles> (delays + line);
+        const auto longest = loadLanes<PositionDoubles> (bank.longest + line);
+        PositionDoubles d = delay < longest ? delay : longest;
+        d = delay >= shortest ? d : shortest; // also catches NaN, as the single read does
+        const PositionInts whole = __builtin_convertvector(d, PositionInts);
+        const PositionDoubles position =
+            (d - __builtin_convertvector(whole, PositionDoubles)) * fdnRowsPerSample;
+        const PositionInts row = __builtin_convertvector(position, PositionInts);
+        storeLanes (plan.t + line,
+                    __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles),
+                                            PositionFloats));
+
+        const PositionIndices oldest = (loadLanes<PositionIndices> (bank.writeIndex + line) -
+                                        (PositionIndices)whole - fdnOldestTapBeyondDelay) &
+                                       loadLanes<PositionIndices> (bank.mask + line);
+        storeLanes (plan.samples + line,
+                    loadLanes<PositionAddresses> (bank.data + line) +
+                        __builtin_convertvector(oldest, PositionAddresses) * sizeof (float));
+        storeLanes (plan.row + line,
+                    table + __builtin_convertvector(row, PositionAddresses) * (fdnTaps * sizeof (float)));
+    }
+}
+
+inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, float* out)
+{
+    ReadPlan plan;
+    planReads (bank, delays, plan);
+    for (int group = 0; group < 32; group += 8)
+    {
+        Vec8 fromRow[8];
+        Vec8 fromNext[8];
+        for (int j = 0; j < 8; ++j)
+        {
+            const RowProducts products = rowProducts (plan.samples[group + j], plan.row[group + j]);
+            fromRow[j] = products.fromRow;
+            fromNext[j] = products.fromNext;
+        }
+        const Vec8 a = sumEach (fromRow);
+        store8 (out + group, a + load8 (plan.t + group) * (sumEach (fromNext) - a));
+    }
 }
 
 inline void loopFilters32Kernel (float* io, const float* coefficients, float* state)
@@ -115,10 +221,24 @@ inline void hadamard32Kernel (float* io, const float* signs)
     }
 }
 
+inline void dotPair32Kernel (const float* x, const float* weightsL, const float* weightsR, float* sums)
+{
+    Vec8 left{};
+    Vec8 right{};
+    for (int lane = 0; lane < 32; lane += 8)
+    {
+        const Vec8 v = load8 (x + lane);
+        left += load8 (weightsL + lane) * v;
+        right += load8 (weightsR + lane) * v;
+    }
+    sums[0] = sumLanes (left);
+    sums[1] = sumLanes (right);
+}
+
 inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth, const float* base,
                               double* delays)
 {
-    const Double4 limit = {mods.maxStep, mods.maxStep, mods.maxStep, mods.maxStep};
+    const Double8 limit = Double8{} + mods.maxStep;
     for (int offset = 0; offset < 32; offset += 8)
     {
         // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
@@ -132,20 +252,15 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
         Vec8 noise = load8 (mods.noise + offset);
         noise += load8 (mods.noiseCoef + offset) * (2.0f * uniform - 1.0f - noise);
         store8 (mods.noise + offset, noise);
-        const Vec8 wanted = load8 (mods.noiseNorm + offset) * noise;
-        const Vec8 bases = load8 (base + offset);
+        const Double8 wanted = __builtin_convertvector(load8 (mods.noiseNorm + offset) * noise, Double8);
+        const Double8 bases = __builtin_convertvector(load8 (base + offset), Double8);
 
-        for (int half = 0; half < 8; half += 4)
-        {
-            const Vec4 wantedHalf = {wanted[half], wanted[half + 1], wanted[half + 2], wanted[half + 3]};
-            const Vec4 baseHalf = {bases[half], bases[half + 1], bases[half + 2], bases[half + 3]};
-            Double4 lineOffset = loadLanes<Double4> (mods.offset + offset + half);
-            Double4 step = __builtin_convertvector(wantedHalf, Double4) * depth - lineOffset;
-            step = step > limit ? limit : step;
-            step = step < -limit ? -limit : step;
-            lineOffset += step;
-            storeLanes (mods.offset + offset + half, lineOffset);
-            storeLanes (delays + offset + half, __builtin_convertvector(baseHalf, Double4) + lineOffset);
-        }
+        Double8 lineOffset = loadLanes<Double8> (mods.offset + offset);
+        Double8 step = wanted * depth - lineOffset;
+        step = step > limit ? limit : step;
+        step = step < -limit ? -limit : step;
+        lineOffset += step;
+        storeLanes (mods.offset + offset, lineOffset);
+        storeLanes (delays + offset, bases + lineOffset);
     }
 }

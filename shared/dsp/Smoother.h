@@ -16,6 +16,9 @@ struct Smoother
     /** Advances one sample towards `target`. */
     void step () noexcept
     {
+        // Most smoothers rest at their targets; the full step would leave the value unchanged.
+        if (value == target)
+            return;
         value += coef * (target - value);
         const double distance = value > target ? value - target : target - value;
         const double magnitude = target < 0.0 ? -target : target;

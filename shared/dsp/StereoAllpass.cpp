@@ -15,6 +15,15 @@ void StereoAllpass::prepare (unsigned leftDelaySamples, unsigned rightDelaySampl
     right.allocate (rightDelaySamples + lineGuard);
     delayLeft = static_cast<float> (leftDelaySamples);
     delayRight = static_cast<float> (rightDelaySamples);
+    resolveTaps (); // the ring lengths changed, so the held range did too
+}
+
+void StereoAllpass::resolveTaps () noexcept
+{
+    tapLeft = left.linearTap (delayLeft);
+    tapRight = right.linearTap (delayRight);
+    tapLeftDelay = delayLeft;
+    tapRightDelay = delayRight;
 }
 
 void StereoAllpass::clear () noexcept

@@ -20,8 +20,11 @@ public:
         the rotation between the channels' delayed signals. */
     void process (float& l, float& r, float gain, float cosTheta, float sinTheta) noexcept
     {
-        const float vL = left.readLinear (delayLeft);
-        const float vR = right.readLinear (delayRight);
+        // The delays rarely change: their reads are resolved once and kept until they do.
+        if (delayLeft != tapLeftDelay || delayRight != tapRightDelay)
+            resolveTaps ();
+        const float vL = left.readLinear (tapLeft);
+        const float vR = right.readLinear (tapRight);
         const float uL = cosTheta * vL + sinTheta * vR;
         const float uR = cosTheta * vR - sinTheta * vL;
         const float yL = uL - gain * l;
@@ -36,6 +39,14 @@ public:
     DelayLine right;
     float delayLeft = 1.0f;  // samples
     float delayRight = 1.0f; // samples
+
+private:
+    void resolveTaps () noexcept;
+
+    DelayLine::LinearTap tapLeft;
+    DelayLine::LinearTap tapRight;
+    float tapLeftDelay = -1.0f; // delays the taps were resolved for
+    float tapRightDelay = -1.0f;
 };
 
 } // namespace praxle::dsp

@@ -10,12 +10,6 @@ namespace praxle::dsp
 
 namespace
 {
-// Parameters 0 and 3 are crossover coefficients and glide linearly; the others are log gains.
-constexpr bool isCrossover (int i)
-{
-    return i == 0 || i == 3;
-}
-
 constexpr double settledTolerance = 1e-10;
 constexpr double slewSeconds = 0.01;
 } // namespace
@@ -107,48 +101,6 @@ void ThreeBandDecay::controlUpdate () noexcept
         }
     }
     rampRemaining = updateInterval;
-}
-
-void ThreeBandDecay::stepSegment () noexcept
-{
-    if (--rampRemaining == 0)
-    {
-        current = segmentEnd;
-        return;
-    }
-    for (int i = 0; i < parameterCount; ++i)
-    {
-        if (isCrossover (i))
-            current[i] += segmentStep[i];
-        else
-            current[i] *= segmentStep[i];
-    }
-}
-
-bool ThreeBandDecay::advanceGlide () noexcept
-{
-    const std::uint32_t phase = counter++;
-    if (phase % updateInterval == 0 && smoothing)
-        controlUpdate ();
-    if (rampRemaining > 0)
-    {
-        stepSegment ();
-        coefficientsMoved = true;
-    }
-    const bool moved = coefficientsMoved;
-    coefficientsMoved = false;
-    return moved;
-}
-
-LoopFilterCoefficients<float> ThreeBandDecay::coefficients () const noexcept
-{
-    return {static_cast<float> (current[0]),
-            static_cast<float> (current[2]),
-            static_cast<float> (current[1] - current[2]),
-            static_cast<float> (current[3]),
-            static_cast<float> (current[5]),
-            static_cast<float> (current[4] - current[5]),
-            static_cast<float> (current[6])};
 }
 
 float ThreeBandDecay::process (float x) noexcept

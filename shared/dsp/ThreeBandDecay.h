@@ -47,8 +47,27 @@ public:
         return advanceGlide ();
     }
 
+    /** True when advanceCoefficients() would only count the sample: no glide, no segment, nothing new. */
+    bool isIdle () const noexcept { return !smoothing && rampRemaining == 0 && !coefficientsMoved; }
+
+    /** Sets the call count as if process() had run `callsSinceReset` times since reset(), for a caller
+        that skips the calls of an idle filter. */
+    void setCallsSinceReset (std::uint32_t callsSinceReset) noexcept
+    {
+        counter = counterStart + callsSinceReset;
+    }
+
     /** Coefficients in use, in the form the filter sections run. */
-    LoopFilterCoefficients<float> coefficients () const noexcept;
+    LoopFilterCoefficients<float> coefficients () const noexcept
+    {
+        return {static_cast<float> (current[0]),
+                static_cast<float> (current[2]),
+                static_cast<float> (current[1] - current[2]),
+                static_cast<float> (current[3]),
+                static_cast<float> (current[5]),
+                static_cast<float> (current[4] - current[5]),
+                static_cast<float> (current[6])};
+    }
 
     /** Coefficient i in use, linear domain: p1, e^P1, e^P2, p2, e^P4, e^P5, e^P6. */
     double currentCoefficient (int i) const noexcept { return current[i]; }
@@ -59,9 +78,42 @@ public:
 private:
     using Parameters = std::array<double, parameterCount>;
 
-    bool advanceGlide () noexcept;
+    /** Parameters 0 and 3 are crossover coefficients and glide linearly; the others are log gains. */
+    static constexpr bool isCrossover (int i) { return i == 0 || i == 3; }
+
+    // Inline: while coefficients glide, every loop filter runs these on every sample.
+    bool advanceGlide () noexcept
+    {
+        const std::uint32_t phase = counter++;
+        if (phase % updateInterval == 0 && smoothing)
+            controlUpdate ();
+        if (rampRemaining > 0)
+        {
+            stepSegment ();
+            coefficientsMoved = true;
+        }
+        const bool moved = coefficientsMoved;
+        coefficientsMoved = false;
+        return moved;
+    }
+
+    void stepSegment () noexcept
+    {
+        if (--rampRemaining == 0)
+        {
+            current = segmentEnd;
+            return;
+        }
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            if (isCrossover (i))
+                current[i] += segmentStep[i];
+            else
+                current[i] *= segmentStep[i];
+        }
+    }
+
     void controlUpdate () noexcept;
-    void stepSegment () noexcept;
 
     double sampleRate = 48000.0;
     double slewCoef = 0.03;

@@ -127,6 +127,9 @@ TEST (DelayLine, WrappedAndContiguousReadsAgree)
         for (int k = 0; k < 48; ++k)
             expected += row[k] * pushed[pushed.size () - static_cast<std::size_t> (30 - 23 + k)];
         ASSERT_NEAR (line.readFdn (30.5), expected, 1e-5) << "write position " << i;
+        // Kernels read the taps as one contiguous run: the slots past the end repeat the first ones.
+        for (std::size_t j = 0; j < DelayLine::mirroredSlots; ++j)
+            ASSERT_EQ (line.data ()[line.length () + j], line.data ()[j]) << "slot " << j << ", write " << i;
     }
 }
 
@@ -156,31 +159,88 @@ TEST (FdnReadTable, RowsHaveUnitDcGainAndIntegerRowsAreImpulses)
 
 TEST (SimdKernels, EveryInstructionSetAgreesWithTheBaseline)
 {
-    const auto* avx2 = praxle::dsp::avx2Kernels ();
-    if (avx2 == nullptr)
-        GTEST_SKIP () << "CPU without AVX2/FMA";
     const auto& base = praxle::dsp::baselineKernels ();
+    std::vector<const praxle::dsp::SimdKernels*> wide;
+    for (const auto* kernels : {praxle::dsp::avx2Kernels (), praxle::dsp::avx512Kernels ()})
+        if (kernels != nullptr)
+            wide.push_back (kernels);
+    if (wide.empty ())
+        GTEST_SKIP () << "CPU without AVX2/FMA";
 
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     std::vector<float> samples (48);
     for (auto& s : samples)
         s = noise (rng);
-    const float* table = praxle::dsp::FdnReadTable::get ();
-    for (int row = 0; row < 512; row += 37)
-    {
-        const praxle::dsp::FdnTapSet set{samples.data (), table + row * 48, 0.37f};
-        EXPECT_NEAR (avx2->fdnRead (set), base.fdnRead (set), 1e-5f);
-    }
-
-    std::vector<float> a (32), b (32), signs (32, 1.0f);
+    std::vector<float> a (32), signs (32, 1.0f), weightsL (32), weightsR (32);
     for (auto& x : a)
         x = noise (rng);
-    b = a;
-    avx2->hadamard32 (a.data (), signs.data ());
-    base.hadamard32 (b.data (), signs.data ());
     for (int k = 0; k < 32; ++k)
-        EXPECT_NEAR (a[k], b[k], 1e-6f);
+    {
+        weightsL[k] = k % 3 == 0 ? -1.0f : 1.0f;
+        weightsR[k] = k % 5 == 0 ? 1.0f : -1.0f;
+    }
+    std::vector<float> mixedBase = a;
+    base.hadamard32 (mixedBase.data (), signs.data ());
+    float sumsBase[2];
+    base.dotPair32 (a.data (), weightsL.data (), weightsR.data (), sumsBase);
+
+    const float* table = praxle::dsp::FdnReadTable::oldestFirst ();
+    for (const auto* kernels : wide)
+    {
+        for (int row = 0; row < 512; row += 37)
+        {
+            const praxle::dsp::FdnTapSet set{samples.data (), table + row * 48, 0.37f};
+            EXPECT_NEAR (kernels->fdnRead (set), base.fdnRead (set), 1e-5f) << kernels->name;
+        }
+
+        std::vector<float> mixed = a;
+        kernels->hadamard32 (mixed.data (), signs.data ());
+        for (int k = 0; k < 32; ++k)
+            EXPECT_NEAR (mixed[k], mixedBase[k], 1e-6f) << kernels->name;
+
+        float sums[2];
+        kernels->dotPair32 (a.data (), weightsL.data (), weightsR.data (), sums);
+        EXPECT_NEAR (sums[0], sumsBase[0], 1e-5f) << kernels->name;
+        EXPECT_NEAR (sums[1], sumsBase[1], 1e-5f) << kernels->name;
+    }
+}
+
+TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
+{
+    // Lines of several lengths, filled so that the write positions differ and some reads wrap the ring;
+    // the delays cover the clamped ends, integers, fractions and NaN.
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<DelayLine> lines (32);
+    praxle::dsp::FdnLineBank bank;
+    bank.table = praxle::dsp::FdnReadTable::oldestFirst ();
+    alignas (32) double delays[32];
+    for (int k = 0; k < 32; ++k)
+    {
+        lines[k].allocate (64u << (k % 4));
+        for (int i = 0; i < 300 + 37 * k; ++i)
+            lines[k].push (noise (rng));
+        const auto length = static_cast<double> (lines[k].length ());
+        const double wanted[] = {
+            3.0, 24.0, 30.5, length - 25.0, length + 10.0, 24.0 + 0.61 * k, length - 40.3, std::nan ("")};
+        delays[k] = wanted[k % 8];
+        bank.data[k] = lines[k].data ();
+        bank.mask[k] = static_cast<unsigned> (lines[k].length () - 1);
+        bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition ());
+        bank.longest[k] = length - 25.0;
+    }
+
+    for (const auto* kernels :
+         {&praxle::dsp::baselineKernels (), praxle::dsp::avx2Kernels (), praxle::dsp::avx512Kernels ()})
+    {
+        if (kernels == nullptr)
+            continue;
+        alignas (32) float out[32];
+        kernels->readLines32 (bank, delays, out);
+        for (int k = 0; k < 32; ++k)
+            EXPECT_NEAR (out[k], lines[k].readFdn (delays[k]), 1e-5f) << kernels->name << " line " << k;
+    }
 }
 
 TEST (SimdKernels, HadamardMixIsOrthonormal)

@@ -156,6 +156,31 @@ TEST (ThreeBandDecay, FirstTargetAppliesAtOnceAndLaterOnesGlide)
     }
 }
 
+TEST (ThreeBandDecay, AnIdleFilterToldItsCallCountGlidesLikeOneCalledEverySample)
+{
+    // The update phase decides on which samples a glide moves; skipping idle calls must not shift it.
+    ThreeBandDecay everySample;
+    everySample.prepare (48000.0, 5);
+    everySample.setTarget (0.03, 1.0, 2.0, 0.5, 300.0, 4000.0);
+    ThreeBandDecay skipping = everySample;
+    const std::uint32_t idleCalls = 1000 + 7;
+    for (std::uint32_t n = 0; n < idleCalls; ++n)
+        everySample.process (0.0f);
+    skipping.process (0.0f);
+    ASSERT_TRUE (skipping.isIdle ());
+    skipping.setCallsSinceReset (idleCalls);
+
+    everySample.setTarget (0.03, 3.0, 4.0, 1.0, 200.0, 5000.0);
+    skipping.setTarget (0.03, 3.0, 4.0, 1.0, 200.0, 5000.0);
+    for (int n = 0; n < 4000; ++n)
+    {
+        everySample.advanceCoefficients ();
+        skipping.advanceCoefficients ();
+        for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
+            ASSERT_EQ (skipping.currentCoefficient (i), everySample.currentCoefficient (i)) << n << " " << i;
+    }
+}
+
 TEST (ThreeBandDecay, CrossoverChangesGlideWithTenMilliseconds)
 {
     const double fs = 48000.0;
