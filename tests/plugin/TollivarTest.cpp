@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -48,6 +49,15 @@ Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
         std::copy_n (block.getReadPointer (1), n, out.right.begin () + start);
     }
     return out;
+}
+
+/** What the mid-band measurement should read for one network, by the decay model. */
+double expectedMidBandT30 (const praxle::dsp::EngineParams& e, Network network, double rate)
+{
+    const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, rate);
+    const auto decayAt = [&] (double hz) { return praxle::dsp::ReverbEngine::decayAt (e, network, rate, loop, hz); };
+    return 0.5 * (praxle::test::expectedOctaveBandT30 (decayAt, 500.0)
+                  + praxle::test::expectedOctaveBandT30 (decayAt, 1000.0));
 }
 
 float peak (const std::vector<float>& x, size_t from = 0)
@@ -140,10 +150,7 @@ TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
         praxle::dsp::EngineParams e;
         e.size = c.size, e.decay = c.decay, e.damp = c.damp, e.lowCut = 0.0f, e.motion = 0.0f;
         e.bassMult = c.bassMult, e.trebleMult = c.trebleMult, e.bassXover = 200.0f, e.trebleXover = 5000.0f;
-        const auto network = prefix == "room" ? Network::room : Network::hall;
-        const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, c.rate);
-        const auto expected = 0.5 * (praxle::dsp::ReverbEngine::decayAt (e, network, c.rate, loop, 500.0) +
-                                     praxle::dsp::ReverbEngine::decayAt (e, network, c.rate, loop, 1000.0));
+        const auto expected = expectedMidBandT30 (e, prefix == "room" ? Network::room : Network::hall, c.rate);
 
         const auto ir = render (*plugin, (int)((0.75 * c.decay + 0.4) * c.rate));
         EXPECT_NEAR (praxle::test::midBandT30 (ir.left, ir.right, c.rate), expected, 0.05 * expected)
@@ -188,4 +195,40 @@ TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
     }
     processNoise (100);
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
+{
+    constexpr double rate = 48000.0;
+    auto reference = makePlugin();
+    ASSERT_EQ (reference->factoryPresets.size(), 25u);
+    double largestError = 0.0;
+    for (const auto& preset : reference->factoryPresets)
+    {
+        for (const juce::String network : { "room", "hall" })
+        {
+            auto plugin = makePlugin();
+            plugin->loadPreset ("factory", preset.name);
+            // One network alone, fully wet, unmodulated and in parallel, so that its decay is measured.
+            set (*plugin, "mix", 1.0f);
+            set (*plugin, "blend", network == "room" ? 0.0f : 1.0f);
+            set (*plugin, "routing", 0.0f);
+            set (*plugin, "motion", 0.0f);
+            set (*plugin, "duck", 0.0f);
+            plugin->prepareToPlay (rate, 512);
+
+            praxle::dsp::EngineParams e;
+            auto raw = [&] (const juce::String& id) { return plugin->parameters.getRawParameterValue (id)->load(); };
+            e.size = raw (network + "_size"), e.decay = raw (network + "_decay"), e.damp = raw (network + "_damp");
+            e.lowCut = raw ("lowcut"), e.motion = 0.0f, e.bassMult = raw ("bassmult"), e.trebleMult = raw ("treblemult");
+            e.bassXover = raw ("bassxover"), e.trebleXover = raw ("treblexover");
+            const auto expected = expectedMidBandT30 (e, network == "room" ? Network::room : Network::hall, rate);
+
+            const auto ir = render (*plugin, (int) ((0.75 * e.decay + 0.4) * rate));
+            const auto measured = praxle::test::midBandT30 (ir.left, ir.right, rate);
+            largestError = std::max (largestError, std::abs (measured / expected - 1.0));
+            EXPECT_NEAR (measured, expected, 0.05 * expected) << preset.name << " " << network;
+        }
+    }
+    std::cout << "largest mid-band decay error over the factory presets: " << largestError * 100.0 << " %\n";
 }

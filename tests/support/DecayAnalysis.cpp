@@ -106,4 +106,42 @@ double midBandT30 (const std::vector<float>& left, const std::vector<float>& rig
                    octaveBandT30 (right, 500.0, sampleRate) + octaveBandT30 (right, 1000.0, sampleRate));
 }
 
+double expectedOctaveBandT30 (const std::function<double (double)>& decayAt, double centreHz)
+{
+    // Each frequency's energy decay curve is w * T * exp (-k t / T) / k with k = ln (10^6). The weights w are
+    // a flat spectrum (even in Hz) seen through the two cascaded one-octave band-passes of OctaveBandFilter
+    // (analogue prototype, Q = 1 / (2 sinh (ln 2 / 2))), whose skirts let longer-ringing neighbours in.
+    constexpr int frequencies = 400;
+    const double k = std::log (1.0e6);
+    const double q = 1.0 / (2.0 * std::sinh (std::log (2.0) / 2.0));
+    std::vector<double> weight (frequencies), decay (frequencies);
+    for (int i = 0; i < frequencies; ++i)
+    {
+        const double hz = centreHz * std::pow (2.0, -5.0 + 10.0 * (i + 0.5) / frequencies);
+        const double detune = hz / centreHz - centreHz / hz;
+        const double bandPass = 1.0 / (1.0 + q * q * detune * detune);
+        decay[(size_t) i] = decayAt (hz);
+        weight[(size_t) i] = hz * bandPass * bandPass * decay[(size_t) i] / k;
+    }
+    auto curve = [&] (double t)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < frequencies; ++i)
+            sum += weight[(size_t) i] * std::exp (-k * t / decay[(size_t) i]);
+        return sum;
+    };
+    const double start = curve (0.0);
+    auto timeAtDb = [&] (double db)
+    {
+        double lo = 0.0, hi = 100.0;
+        for (int step = 0; step < 100; ++step)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (10.0 * std::log10 (curve (mid) / start) > db ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    return 2.0 * (timeAtDb (-35.0) - timeAtDb (-5.0));
+}
+
 } // namespace praxle::test

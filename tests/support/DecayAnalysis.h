@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace praxle::test
@@ -34,6 +35,12 @@ double schroederT30 (const std::vector<double>& impulseResponse, double sampleRa
 
 /** T30 of `impulseResponse` in the octave band centred on `centreHz`. */
 double octaveBandT30 (const std::vector<float>& impulseResponse, double centreHz, double sampleRate);
+
+/** The T30 that an octave-band measurement centred on `centreHz` reads from a diffuse tail whose decay time
+    at frequency f is decayAt (f) seconds: the energy decay curves of a flat spectrum summed through the
+    band-pass of OctaveBandFilter, fitted between -5 and -35 dB. Where the decay varies inside the band this is longer than the
+    decay at the centre, because the band's tail is carried by its longest-ringing part. */
+double expectedOctaveBandT30 (const std::function<double (double)>& decayAt, double centreHz);
 
 /** Mid-band T30 of a stereo impulse response: the 500 Hz and 1 kHz octave bands of both channels,
     averaged. */
