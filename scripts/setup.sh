@@ -133,5 +133,7 @@ if [ ! -d "$root/node_modules" ] || [ ! -f "$lockStamp" ] || [ "$(cat "$lockStam
   (cd "$root" && npm ci --no-audit --no-fund)
   echo "$lockSum" >"$lockStamp"
 fi
+# The page's fonts come from their npm packages; the build embeds whatever ui/fonts holds.
+sh "$root/scripts/fonts.sh"
 
 echo "setup: dependencies ready in $deps"
