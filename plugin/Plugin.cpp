@@ -24,7 +24,7 @@ std::unique_ptr<juce::AudioParameterFloat> skewed (const juce::String& id, const
 const juce::NormalisableRange<float> decayRange (0.2f, 20.0f, 0.0f, 0.4f);
 const juce::NormalisableRange<float> preDelayRange (0.0f, 250.0f, 0.0f, 0.5f);
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout ()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (
@@ -63,20 +63,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout ()
 class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
-    TollivarPlugin ()
-        : praxle::FxProcessor ("Tollivar", createParameterLayout ())
+    TollivarPlugin()
+        : praxle::FxProcessor ("Tollivar", createParameterLayout())
     {
-        readControls ();
+        readControls();
     }
 
     // The engine goes first, its second pair before its first, then the frame.
-    ~TollivarPlugin () override = default;
+    ~TollivarPlugin() override = default;
 
-    double getTailLengthSeconds () const override
+    double getTailLengthSeconds() const override
     {
         if (rawValue ("freeze") > 0.5f)
-            return std::numeric_limits<double>::infinity ();
-        const auto fs = getSampleRate () > 0.0 ? static_cast<float> (getSampleRate ()) : 48000.0f;
+            return std::numeric_limits<double>::infinity();
+        const auto fs = getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
         const auto room = longestDecay (layer ("room_size", "room_decay", "room_damp", "room_predelay"),
                                         praxle::dsp::ReverbEngine::Network::room, fs);
         const auto hall = longestDecay (layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay"),
@@ -88,18 +88,18 @@ public:
 
     void prepareFx (double sampleRate, int) override
     {
-        readControls ();
+        readControls();
         engine.prepare (static_cast<float> (sampleRate));
     }
 
     void processFx (juce::AudioBuffer<float>& block) override
     {
-        readControls ();
+        readControls();
         engine.process (controls, block.getWritePointer (0), block.getWritePointer (1),
-                        block.getNumSamples ());
+                        block.getNumSamples());
     }
 
-    void resetFx () override { engine.reset (); }
+    void resetFx() override { engine.reset(); }
 
 private:
     /** One network's controls from the current raw parameter values; callable from any thread. */
@@ -126,9 +126,9 @@ private:
 
     /** Refreshes the snapshot on the first sub-block of a host block, unless a multi-parameter
         write is under way: then the previous snapshot stays, never a half-applied one. */
-    void readControls ()
+    void readControls()
     {
-        if (!blockStart)
+        if (! blockStart)
             return;
         bypassReadThisBlock = true;
 
@@ -139,8 +139,8 @@ private:
             {
                 // Wrapping sum: only changes of it matter.
                 next.generation =
-                    static_cast<std::int32_t> (static_cast<std::uint32_t> (presetGeneration.load ()) +
-                                               static_cast<std::uint32_t> (valuesGeneration.load ()));
+                    static_cast<std::int32_t> (static_cast<std::uint32_t> (presetGeneration.load()) +
+                                               static_cast<std::uint32_t> (valuesGeneration.load()));
                 bypass = rawValue ("bypass");
                 next.room = layer ("room_size", "room_decay", "room_damp", "room_predelay");
                 next.hall = layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay");
@@ -153,7 +153,7 @@ private:
                 next.duckThresholdDb = rawValue ("duck_threshold");
                 next.duckReleaseMs = rawValue ("duck_release");
             });
-        if (!consistent)
+        if (! consistent)
             return;
         controls = next;
         bypassed = bypass > 0.5f;
@@ -178,7 +178,7 @@ private:
 };
 } // namespace
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter ()
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TollivarPlugin ();
+    return new TollivarPlugin();
 }

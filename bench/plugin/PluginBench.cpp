@@ -13,7 +13,7 @@ void processBlock (benchmark::State& state, bool switching)
 {
     const auto blockSize = (int)state.range (0);
     juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
     plugin->setRateAndBufferSizeDetails (rate, blockSize);
     plugin->prepareToPlay (rate, blockSize);
 
@@ -28,24 +28,24 @@ void processBlock (benchmark::State& state, bool switching)
     {
         if (switching && ++blocks % blocksPerToggle == 0)
         {
-            state.PauseTiming ();
+            state.PauseTiming();
             praxle::FxProcessor::BulkWrite write (*plugin);
             juce::NamedValueSet values;
-            values.set ("hall_decay", (toggled = !toggled) ? 3.0 : 4.2268763);
+            values.set ("hall_decay", (toggled = ! toggled) ? 3.0 : 4.2268763);
             plugin->applyValues (values, false);
             ++plugin->valuesGeneration;
-            state.ResumeTiming ();
+            state.ResumeTiming();
         }
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                block.setSample (c, i, 0.25f * (random.nextFloat () - 0.5f));
+                block.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f));
         plugin->processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
-    const auto audioSeconds = (double)state.iterations () * blockSize / rate;
+    const auto audioSeconds = (double)state.iterations() * blockSize / rate;
     state.counters["realTimeFactor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.counters["nsPerFrame"] = benchmark::Counter (
-        (double)state.iterations () * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        (double)state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

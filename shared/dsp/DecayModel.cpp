@@ -24,7 +24,7 @@ constexpr double capFactor = 1.25; // how far any band may outlast the longest r
 double meanLoopSeconds (ReverbEngine::Network network, float size)
 {
     const auto& table = ReverbEngine::lengthsFor (network);
-    const double sum = std::accumulate (table.begin (), table.end (), 0.0);
+    const double sum = std::accumulate (table.begin(), table.end(), 0.0);
     return sum / ReverbEngine::lineCount * sizeScaleFor (size) / tableRate;
 }
 

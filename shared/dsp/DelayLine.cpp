@@ -12,14 +12,14 @@ namespace
 constexpr std::size_t minimumRingLength = 64;
 } // namespace
 
-DelayLine::DelayLine ()
+DelayLine::DelayLine()
     : buffer (16 + mirroredSlots, 0.0f)
 {
 }
 
 void DelayLine::allocate (std::size_t minimumLength)
 {
-    kernel = FdnReadTable::oldestFirst ();
+    kernel = FdnReadTable::oldestFirst();
     std::size_t size = minimumRingLength;
     while (size < minimumLength)
         size *= 2;
@@ -28,9 +28,9 @@ void DelayLine::allocate (std::size_t minimumLength)
     writeIndex = 0;
 }
 
-void DelayLine::clear () noexcept
+void DelayLine::clear() noexcept
 {
-    std::fill (buffer.begin (), buffer.end (), 0.0f);
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
 float DelayLine::readFdn (double delay) const noexcept
@@ -42,7 +42,7 @@ float DelayLine::readFdn (double delay) const noexcept
     constexpr double shortest = 24.0;
     const double longest = static_cast<double> (mask + 1) - 25.0;
     double d = delay < longest ? delay : longest;
-    if (!(delay >= shortest))
+    if (! (delay >= shortest))
         d = shortest;
 
     const auto whole = static_cast<std::int64_t> (d);
@@ -50,7 +50,7 @@ float DelayLine::readFdn (double delay) const noexcept
     const auto row = static_cast<int> (position);
     const auto t = static_cast<float> (position - row);
     const std::size_t oldest = (writeIndex - static_cast<std::size_t> (whole) - 24) & mask;
-    return simdKernels ().fdnRead ({buffer.data () + oldest, kernel + row * FdnReadTable::taps, t});
+    return simdKernels().fdnRead ({buffer.data() + oldest, kernel + row * FdnReadTable::taps, t});
 }
 
 } // namespace praxle::dsp

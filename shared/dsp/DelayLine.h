@@ -15,7 +15,7 @@ class DelayLine
 {
 public:
     /** A 16-sample line of zeros with no read kernel; usable only after allocate(). */
-    DelayLine ();
+    DelayLine();
 
     /** Makes the ring the smallest power of two of at least 64 and `minimumLength` samples, zeroed.
      * Allocates. */
@@ -32,7 +32,7 @@ public:
     }
 
     /** Zeroes every sample, keeping the write position. */
-    void clear () noexcept;
+    void clear() noexcept;
 
     /** A linear read resolved for one delay: the whole samples and the fraction between them. */
     struct LinearTap
@@ -47,7 +47,7 @@ public:
         // d lies within 1 ... length - 2, so signed conversions serve; they compile to single instructions.
         const auto longest = static_cast<float> (static_cast<std::int64_t> (mask) - 1);
         float d = delay < longest ? delay : longest;
-        if (!(delay >= 1.0f))
+        if (! (delay >= 1.0f))
             d = 1.0f;
         const auto whole = static_cast<std::int64_t> (d);
         return {static_cast<std::size_t> (whole), d - static_cast<float> (whole)};
@@ -70,13 +70,13 @@ public:
     float readFdn (double delay) const noexcept;
 
     /** Ring length in samples. */
-    std::size_t length () const noexcept { return mask + 1; }
+    std::size_t length() const noexcept { return mask + 1; }
 
     /** First slot of the ring, followed by the mirrored slots; stable until the next allocate(). */
-    const float* data () const noexcept { return buffer.data (); }
+    const float* data() const noexcept { return buffer.data(); }
 
     /** Slot that the next push writes. */
-    std::size_t writePosition () const noexcept { return writeIndex; }
+    std::size_t writePosition() const noexcept { return writeIndex; }
 
     /** A band-limited read takes 48 consecutive slots from its oldest tap on; the first this many slots
         are repeated past the end of the ring, so every read is one contiguous run. */

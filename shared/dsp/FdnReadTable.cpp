@@ -14,7 +14,7 @@ struct Table
 {
     alignas (64) std::array<float, FdnReadTable::rows * FdnReadTable::taps> coefficients{};
 
-    Table ()
+    Table()
     {
         constexpr int taps = FdnReadTable::taps;
         for (int row = 0; row < FdnReadTable::rows; ++row)
@@ -56,25 +56,25 @@ double FdnReadTable::windowedSinc (double x)
     return window * sinc;
 }
 
-const float* FdnReadTable::get ()
+const float* FdnReadTable::get()
 {
     static const Table table;
-    return table.coefficients.data ();
+    return table.coefficients.data();
 }
 
-const float* FdnReadTable::oldestFirst ()
+const float* FdnReadTable::oldestFirst()
 {
     static const Table reversed = []
     {
         Table table;
         for (int row = 0; row < rows; ++row)
         {
-            float* first = table.coefficients.data () + row * taps;
+            float* first = table.coefficients.data() + row * taps;
             std::reverse (first, first + taps);
         }
         return table;
     }();
-    return reversed.coefficients.data ();
+    return reversed.coefficients.data();
 }
 
 } // namespace praxle::dsp

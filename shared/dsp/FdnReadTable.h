@@ -15,11 +15,11 @@ public:
     static constexpr int rows = fractionSteps + 1;
 
     /** Row 0 of the table (row r starts `taps` floats after row r - 1); built on first use, thread-safe. */
-    static const float* get ();
+    static const float* get();
 
     /** The same rows with their taps in reverse order (oldest sample first), the order in which a ring
         holds the samples of a read; built on first use, thread-safe. */
-    static const float* oldestFirst ();
+    static const float* oldestFirst();
 
     /** Unnormalised kernel value at offset x samples from the interpolated point (window times sinc). */
     static double windowedSinc (double x);

@@ -40,7 +40,7 @@ constexpr std::array<std::array<unsigned, 2>, ReverbEngine::diffuserStageCount> 
 constexpr float dcBlockerRadiansPerSecond = 75.39822387695312f;
 } // namespace
 
-ReverbEngine::ReverbEngine ()
+ReverbEngine::ReverbEngine()
 {
     for (auto* smoother : {&diffusionSmoother, &motionSmoother})
         smoother->coef = 0.001;
@@ -61,13 +61,13 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     sampleRate = static_cast<float> (newSampleRate);
     const float r = sampleRate / tableRate;
 
-    lineBank.table = FdnReadTable::oldestFirst ();
+    lineBank.table = FdnReadTable::oldestFirst();
     for (int k = 0; k < lineCount; ++k)
     {
         const auto longest = static_cast<std::size_t> (lengths[k] * lineHeadroom * r);
         lines[k].allocate (longest + fdnLineGuard);
-        lineBank.mask[k] = static_cast<unsigned> (lines[k].length () - 1);
-        lineBank.longest[k] = static_cast<double> (lines[k].length ()) - 25.0;
+        lineBank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
+        lineBank.longest[k] = static_cast<double> (lines[k].length()) - 25.0;
         std::uint32_t seed = static_cast<std::uint32_t> (k) * seedMultiplier + seedOffset;
         mods.rng[k] = mods.seed[k] = seed != 0 ? seed : zeroSeedReplacement;
     }
@@ -97,23 +97,23 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     preDelayFadeStep = 1.0f / (0.2f * sampleRate);
     energyCoef = 1.0 - std::exp (-1.0 / (0.005 * sampleRate));
 
-    kernels = &simdKernels ();
+    kernels = &simdKernels();
     decayKey.fill (0.0f);
-    updateDerived ();
-    reset ();
+    updateDerived();
+    reset();
 }
 
-void ReverbEngine::reset () noexcept
+void ReverbEngine::reset() noexcept
 {
     for (auto& line : lines)
-        line.clear ();
+        line.clear();
     for (auto& stage : diffusers)
-        stage.clear ();
-    preDelayL.clear ();
-    preDelayR.clear ();
+        stage.clear();
+    preDelayL.clear();
+    preDelayR.clear();
 
     for (auto& filter : decays)
-        filter.reset ();
+        filter.reset();
     for (auto& row : filterState)
         std::fill (std::begin (row), std::end (row), 0.0f);
 
@@ -134,13 +134,13 @@ void ReverbEngine::reset () noexcept
     samplesSinceReset = 0;
 }
 
-void ReverbEngine::updateDerived () noexcept
+void ReverbEngine::updateDerived() noexcept
 {
     const std::array<float, 9> key{sampleRate,      params.decay,      params.size,
                                    params.bassMult, params.trebleMult, params.lowCut,
                                    params.damp,     params.bassXover,  params.trebleXover};
     // operator== on floats: a NaN in the key never matches, so it forces a new solution.
-    if (!(key == decayKey))
+    if (! (key == decayKey))
     {
         decayKey = key;
         cachedLoopDecay = static_cast<float> (loopDecayFor (params, network, sampleRate));

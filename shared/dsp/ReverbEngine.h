@@ -60,17 +60,17 @@ public:
         }
     };
 
-    ReverbEngine ();
+    ReverbEngine();
 
     /** Sizes everything for `sampleRate` Hz and the network, derives and resets. Allocates. */
     void prepare (double sampleRate, Network network);
 
     /** Silences the engine; the next sample takes all targets at once. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Recomputes the working values from `params`; solves the loop decay only when a decay control changed.
      */
-    void updateDerived () noexcept;
+    void updateDerived() noexcept;
 
     /** Processes one stereo sample; `inputGain` scales the signal injected into the loops. */
     void process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept;
@@ -144,7 +144,7 @@ private:
     void readPreDelay (float& xL, float& xR) noexcept;
     void diffuse (float& xL, float& xR) noexcept;
     void retargetLoopFilters (float scaleTo) noexcept;
-    void refreshLineBank () noexcept;
+    void refreshLineBank() noexcept;
     void readLines (const LineReadPlan& plan, float* out) noexcept;
     void filterLines (float freeze, float* io) noexcept;
     void writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,

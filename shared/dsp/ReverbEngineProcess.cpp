@@ -120,7 +120,7 @@ void ReverbEngine::readPreDelay (float& xL, float& xR) noexcept
 void ReverbEngine::diffuse (float& xL, float& xR) noexcept
 {
     diffusionSmoother.target = params.diffusion;
-    diffusionSmoother.step ();
+    diffusionSmoother.step();
     const auto d = static_cast<float> (diffusionSmoother.value);
     if (d != diffusionInUse)
     {
@@ -166,12 +166,12 @@ void ReverbEngine::retargetLoopFilters (float scaleTo) noexcept
     ++decayUpdateCounter;
 }
 
-void ReverbEngine::refreshLineBank () noexcept
+void ReverbEngine::refreshLineBank() noexcept
 {
     for (int k = 0; k < lineCount; ++k)
     {
-        lineBank.data[k] = lines[k].data ();
-        lineBank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition ());
+        lineBank.data[k] = lines[k].data();
+        lineBank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
     }
 }
 
@@ -193,7 +193,7 @@ void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
         return;
     }
 
-    refreshLineBank ();
+    refreshLineBank();
     kernels->readLines32 (lineBank, delays, out);
 
     if (plan.sizeFade < 1.0f)
@@ -218,14 +218,14 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
     {
         const int k = std::countr_zero (busy);
         decays[k].setCallsSinceReset (samplesSinceReset);
-        if (decays[k].advanceCoefficients ())
+        if (decays[k].advanceCoefficients())
         {
-            const LoopFilterCoefficients<float> c = decays[k].coefficients ();
+            const LoopFilterCoefficients<float> c = decays[k].coefficients();
             const float values[ThreeBandDecay::parameterCount] = {c.a, c.b, c.c, c.e, c.f, c.g, c.gain};
             for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
                 filterCoefficients[i][k] = values[i];
         }
-        if (decays[k].isIdle ())
+        if (decays[k].isIdle())
             busyFilters &= ~(1u << k);
     }
     ++samplesSinceReset;
@@ -256,7 +256,7 @@ void ReverbEngine::writeBack (const float* mixed, float xL, float xR, float inje
     }
 
     float sums[2];
-    kernels->dotPair32 (mixed, kTapL.data (), kTapR.data (), sums);
+    kernels->dotPair32 (mixed, kTapL.data(), kTapR.data(), sums);
     accL = sums[0];
     accR = sums[1];
 }
@@ -294,13 +294,13 @@ void ReverbEngine::process (float inL, float inR, float& outL, float& outR, floa
     retargetLoopFilters (plan.scaleTo);
 
     motionSmoother.target = params.motion;
-    motionSmoother.step ();
+    motionSmoother.step();
     plan.depth = motionSmoother.value * motionSamplesAt441 * r;
 
     alignas (32) float o[lineCount];
     readLines (plan, o);
     filterLines (freeze, o);
-    kernels->hadamard32 (o, network == Network::hall ? hallMixSigns.data () : unitSigns.data ());
+    kernels->hadamard32 (o, network == Network::hall ? hallMixSigns.data() : unitSigns.data());
 
     float accL = 0.0f;
     float accR = 0.0f;

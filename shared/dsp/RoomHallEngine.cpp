@@ -33,7 +33,7 @@ void applyEngineControls (ReverbEngine& engine, const EngineParams& controls)
     if (decayControlsDiffer (controls, engine.params))
         engine.decayUpdateMask = 0xffffffffu;
     engine.params = controls;
-    engine.updateDerived ();
+    engine.updateDerived();
 }
 
 void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
@@ -56,7 +56,7 @@ float RoomHallEngine::LoudnessCompensation::logGainFor (const ReverbEngine& engi
     const float weightedDecay = wHigh * engine.decayHigh + wLow * engine.decayLow + wMid * engine.decayMid;
 
     const float size = engine.params.size;
-    if (!valid || size != cacheSize || weightedDecay != cacheDecay)
+    if (! valid || size != cacheSize || weightedDecay != cacheDecay)
     {
         gain = static_cast<float> (std::sqrt (refPower / engine.estimatedDiffusePower (size, weightedDecay)));
         cacheSize = size;
@@ -66,7 +66,7 @@ float RoomHallEngine::LoudnessCompensation::logGainFor (const ReverbEngine& engi
     return std::log (gain);
 }
 
-RoomHallEngine::Pair::Pair () = default;
+RoomHallEngine::Pair::Pair() = default;
 
 void RoomHallEngine::Pair::prepare (float sampleRate)
 {
@@ -114,8 +114,8 @@ void RoomHallEngine::Pair::set (const RoomHallParams& newParams, bool snap) noex
 
 void RoomHallEngine::Pair::gains (float& wet) noexcept
 {
-    gain = outputGainSmoother.next ();
-    const float m = mixSmoother.next ();
+    gain = outputGainSmoother.next();
+    const float m = mixSmoother.next();
     if (m != mixInUse)
     {
         mixInUse = m;
@@ -126,8 +126,8 @@ void RoomHallEngine::Pair::gains (float& wet) noexcept
 
 void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR) noexcept
 {
-    const float roomLogGain = roomGainSmoother.next ();
-    const float hallLogGain = hallGainSmoother.next ();
+    const float roomLogGain = roomGainSmoother.next();
+    const float hallLogGain = hallGainSmoother.next();
     if (roomLogGain != roomLogGainInUse)
     {
         roomLogGainInUse = roomLogGain;
@@ -143,12 +143,12 @@ void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR)
     float roomR = 0.0f;
     room.process (inL, inR, roomL, roomR, roomGainInUse);
 
-    const float s = seriesSmoother.next ();
+    const float s = seriesSmoother.next();
     float hallL = 0.0f;
     float hallR = 0.0f;
     hall.process (inL * (1.0f - s) + roomL * s, inR * (1.0f - s) + roomR * s, hallL, hallR, hallGainInUse);
 
-    const float b = blendSmoother.next ();
+    const float b = blendSmoother.next();
     const float yL = roomL * (1.0f - b) + hallL * b;
     const float yR = roomR * (1.0f - b) + hallR * b;
 
@@ -158,7 +158,7 @@ void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR)
         static_cast<float> (highShelfR.process (static_cast<float> (lowShelfR.process (yR))));
 
     // n keeps the power of two uncorrelated channels of equal level for any width.
-    const float w = widthSmoother.next ();
+    const float w = widthSmoother.next();
     const float side = (voicedL - voicedR) * 0.5f * w;
     const float n = std::sqrt (2.0f / (1.0f + w * w));
     const float mid = (voicedL + voicedR) * 0.5f * n;
@@ -166,7 +166,7 @@ void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR)
     outR = mid - side * n;
 }
 
-void RoomHallEngine::Pair::reset () noexcept
+void RoomHallEngine::Pair::reset() noexcept
 {
     outputEnergy = 0.0;
     handoverGain = handoverGainStage = 1.0f;
@@ -174,16 +174,16 @@ void RoomHallEngine::Pair::reset () noexcept
     fadeHold = 0;
     for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
                            &seriesSmoother, &mixSmoother, &outputGainSmoother})
-        smoother->clear ();
+        smoother->clear();
     params = RoomHallParams{};
     for (auto* shelf : {&lowShelfL, &highShelfL, &lowShelfR, &highShelfR})
         shelf->state = 0.0;
-    room.reset ();
-    hall.reset ();
+    room.reset();
+    hall.reset();
     roomLoudness.valid = hallLoudness.valid = false;
 }
 
-RoomHallEngine::RoomHallEngine () = default;
+RoomHallEngine::RoomHallEngine() = default;
 
 bool RoomHallEngine::same (const RoomHallParams& a, const RoomHallParams& b) noexcept
 {
@@ -191,10 +191,10 @@ bool RoomHallEngine::same (const RoomHallParams& a, const RoomHallParams& b) noe
            a.width == b.width;
 }
 
-void RoomHallEngine::reset () noexcept
+void RoomHallEngine::reset() noexcept
 {
     for (auto& pair : pairs)
-        pair.reset ();
+        pair.reset();
     active = 0;
     crossfading = false;
     quietCount = 0;

@@ -35,7 +35,7 @@ public:
     class Pair
     {
     public:
-        Pair ();
+        Pair();
 
         /** Prepares the voicing, both engines and the loudness references for `sampleRate` Hz. Allocates. */
         void prepare (float sampleRate);
@@ -51,7 +51,7 @@ public:
         void tick (float inL, float inR, float& outL, float& outR) noexcept;
 
         /** Silences the pair and returns every smoother, fade and control to its rest value. */
-        void reset () noexcept;
+        void reset() noexcept;
 
         ShelfFilter lowShelfL;
         ShelfFilter highShelfL;
@@ -87,14 +87,14 @@ public:
         float wetCurveInUse = 0.0f;
     };
 
-    RoomHallEngine ();
+    RoomHallEngine();
 
     /** True when `a` and `b` sound alike: same engine controls, blend, routing and width (exact comparison).
      */
     static bool same (const RoomHallParams& a, const RoomHallParams& b) noexcept;
 
     /** Resets both pairs and the switching and ducking state. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Prepares both pairs and the switching, ducking and mix coefficients for `fs` Hz, and resets.
         Allocates. */
@@ -135,7 +135,7 @@ private:
     static void unfreeze (Pair& pair) noexcept;
     /** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
     static int audibleTailSamples (const ReverbEngine& engine) noexcept;
-    void startOutgoing () noexcept;
+    void startOutgoing() noexcept;
     /** The outgoing pair's output gain: it heads for 0 as the incoming pair's energy builds up. */
     float handOver (Pair& incoming, Pair& outgoing, float inL, float inR) noexcept;
     void riseHandoverGain (Pair& pair) noexcept;

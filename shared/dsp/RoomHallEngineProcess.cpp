@@ -61,7 +61,7 @@ void RoomHallEngine::prepare (float fs)
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
     primed = false;
-    reset ();
+    reset();
 }
 
 void RoomHallEngine::process (const RoomHallParams& controls, float* left, float* right,
@@ -130,7 +130,7 @@ void RoomHallEngine::switchPairs (const RoomHallParams& controls, float outputGa
     auto& incoming = pairs[static_cast<size_t> (active)];
     refEnergy = std::max (minimumRefEnergy, incoming.outputEnergy);
 
-    incoming.reset ();
+    incoming.reset();
     incoming.set (controls, true);
     incoming.mixSmoother.snapTo (controls.mix);
     incoming.outputGainSmoother.snapTo (outputGain);
@@ -142,13 +142,13 @@ void RoomHallEngine::switchPairs (const RoomHallParams& controls, float outputGa
     incoming.fadeHold = 0;
     outgoing.inputFadeTarget = 0.0f;
     outgoing.fadeHold = holdSamples;
-    startOutgoing ();
+    startOutgoing();
 }
 
 void RoomHallEngine::swapBackOrGlide (const RoomHallParams& controls) noexcept
 {
     const auto other = 1 - active;
-    if (!same (pairs[static_cast<size_t> (other)].params, controls))
+    if (! same (pairs[static_cast<size_t> (other)].params, controls))
     {
         // The newer settings are another glide of the pair that is already coming in.
         pairs[static_cast<size_t> (active)].set (controls, false);
@@ -165,12 +165,12 @@ void RoomHallEngine::swapBackOrGlide (const RoomHallParams& controls) noexcept
     leaving.fadeHold = 0;
     refEnergy = std::max (minimumRefEnergy, leaving.outputEnergy);
     returning.set (controls, false);
-    startOutgoing ();
+    startOutgoing();
 }
 
 void RoomHallEngine::unfreeze (Pair& pair) noexcept
 {
-    if (!pair.params.room.freeze && !pair.params.hall.freeze)
+    if (! pair.params.room.freeze && ! pair.params.hall.freeze)
         return;
     // The tail is released to die away, while params keeps the frozen settings for later comparisons.
     const auto recorded = pair.params;
@@ -189,7 +189,7 @@ int RoomHallEngine::audibleTailSamples (const ReverbEngine& engine) noexcept
     return static_cast<int> (std::ceil (0.15f * fs + preDelay));
 }
 
-void RoomHallEngine::startOutgoing () noexcept
+void RoomHallEngine::startOutgoing() noexcept
 {
     auto& outgoing = pairs[static_cast<size_t> (1 - active)];
     unfreeze (outgoing);
@@ -241,10 +241,10 @@ float RoomHallEngine::duckGain (float inL, float inR, float attack, float releas
     const auto k = std::exp (peak > duckEnvelope ? attack : release);
     duckEnvelope = k * duckEnvelope + (1.0f - k) * peak;
 
-    const auto falling = duckSmoother.current () > duckSmoother.stage1.target;
+    const auto falling = duckSmoother.current() > duckSmoother.stage1.target;
     duckSmoother.setCoefficient (falling ? duckFallCoeff : duckRiseCoeff);
-    const auto amount = duckSmoother.next ();
-    const auto thresholdDb = thresholdSmoother.next ();
+    const auto amount = duckSmoother.next();
+    const auto thresholdDb = thresholdSmoother.next();
     if (amount <= 0.0f)
         return 1.0f;
     const auto overDb = 20.0f * std::log10 (std::max (duckEnvelope, 1e-6f)) - thresholdDb;
@@ -280,8 +280,8 @@ void RoomHallEngine::processSample (float& left, float& right, float attack, flo
     }
 
     const auto duck = duckGain (inL, inR, attack, release);
-    const auto outputGain = dryGainSmoother.next ();
-    const auto mix = dryMixSmoother.next ();
+    const auto outputGain = dryGainSmoother.next();
+    const auto mix = dryMixSmoother.next();
     const auto dry = outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
     left = inL * dry + duck * (yL * wetA + zL * wetB);
     right = inR * dry + duck * (yR * wetA + zR * wetB);

@@ -59,15 +59,15 @@ struct SimdKernels
 };
 
 /** The fastest kernels this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */
-const SimdKernels& simdKernels ();
+const SimdKernels& simdKernels();
 
 /** The baseline kernels every x86-64 runs. */
-const SimdKernels& baselineKernels ();
+const SimdKernels& baselineKernels();
 
 /** The AVX2/FMA kernels, or null when the CPU lacks them. */
-const SimdKernels* avx2Kernels ();
+const SimdKernels* avx2Kernels();
 
 /** The AVX-512 kernels (F, VL, DQ with FMA), or null when the CPU lacks them. */
-const SimdKernels* avx512Kernels ();
+const SimdKernels* avx512Kernels();
 
 } // namespace praxle::dsp

@@ -9,7 +9,7 @@ namespace
 namespace praxle::dsp
 {
 
-const SimdKernels& avx2KernelTable ()
+const SimdKernels& avx2KernelTable()
 {
     static const SimdKernels kernels{
         "avx2",           fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,

@@ -9,7 +9,7 @@ namespace
 namespace praxle::dsp
 {
 
-const SimdKernels& avx512KernelTable ()
+const SimdKernels& avx512KernelTable()
 {
     static const SimdKernels kernels{
         "avx512",         fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,

@@ -8,7 +8,7 @@ namespace
 namespace praxle::dsp
 {
 
-const SimdKernels& baselineKernels ()
+const SimdKernels& baselineKernels()
 {
     static const SimdKernels kernels{
         "sse2",           fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,

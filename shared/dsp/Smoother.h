@@ -14,7 +14,7 @@ struct Smoother
     double coef = 0.001;
 
     /** Advances one sample towards `target`. */
-    void step () noexcept
+    void step() noexcept
     {
         // Most smoothers rest at their targets; the full step would leave the value unchanged.
         if (value == target)
@@ -41,17 +41,17 @@ struct TwoStageSmoother
     /** Jumps both stages (values and targets) to `value`, so the next sample uses it at once. */
     void snapTo (double value) noexcept;
     /** Zeroes every value and target, keeping the coefficients. */
-    void clear () noexcept { snapTo (0.0); }
+    void clear() noexcept { snapTo (0.0); }
     /** Advances one sample and returns the smoothed value. */
-    float next () noexcept
+    float next() noexcept
     {
-        stage1.step ();
+        stage1.step();
         stage2.target = static_cast<float> (stage1.value);
-        stage2.step ();
+        stage2.step();
         return static_cast<float> (stage2.value);
     }
     /** The smoothed value without advancing. */
-    float current () const noexcept { return static_cast<float> (stage2.value); }
+    float current() const noexcept { return static_cast<float> (stage2.value); }
 };
 
 } // namespace praxle::dsp

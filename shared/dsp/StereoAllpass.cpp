@@ -15,10 +15,10 @@ void StereoAllpass::prepare (unsigned leftDelaySamples, unsigned rightDelaySampl
     right.allocate (rightDelaySamples + lineGuard);
     delayLeft = static_cast<float> (leftDelaySamples);
     delayRight = static_cast<float> (rightDelaySamples);
-    resolveTaps (); // the ring lengths changed, so the held range did too
+    resolveTaps(); // the ring lengths changed, so the held range did too
 }
 
-void StereoAllpass::resolveTaps () noexcept
+void StereoAllpass::resolveTaps() noexcept
 {
     tapLeft = left.linearTap (delayLeft);
     tapRight = right.linearTap (delayRight);
@@ -26,10 +26,10 @@ void StereoAllpass::resolveTaps () noexcept
     tapRightDelay = delayRight;
 }
 
-void StereoAllpass::clear () noexcept
+void StereoAllpass::clear() noexcept
 {
-    left.clear ();
-    right.clear ();
+    left.clear();
+    right.clear();
 }
 
 } // namespace praxle::dsp

@@ -14,7 +14,7 @@ public:
     void prepare (unsigned leftDelaySamples, unsigned rightDelaySamples);
 
     /** Zeroes both lines. */
-    void clear () noexcept;
+    void clear() noexcept;
 
     /** Filters one stereo sample in place; `gain` is the allpass coefficient (-1..1), cosTheta and sinTheta
         the rotation between the channels' delayed signals. */
@@ -22,7 +22,7 @@ public:
     {
         // The delays rarely change: their reads are resolved once and kept until they do.
         if (delayLeft != tapLeftDelay || delayRight != tapRightDelay)
-            resolveTaps ();
+            resolveTaps();
         const float vL = left.readLinear (tapLeft);
         const float vR = right.readLinear (tapRight);
         const float uL = cosTheta * vL + sinTheta * vR;
@@ -41,7 +41,7 @@ public:
     float delayRight = 1.0f; // samples
 
 private:
-    void resolveTaps () noexcept;
+    void resolveTaps() noexcept;
 
     DelayLine::LinearTap tapLeft;
     DelayLine::LinearTap tapRight;

@@ -19,10 +19,10 @@ void ThreeBandDecay::prepare (double newSampleRate, int phase)
     sampleRate = newSampleRate;
     slewCoef = 1.0 - std::exp (-updateInterval / (slewSeconds * sampleRate));
     counterStart = static_cast<std::uint32_t> (phase);
-    reset ();
+    reset();
 }
 
-void ThreeBandDecay::reset () noexcept
+void ThreeBandDecay::reset() noexcept
 {
     initialised = false;
     smoothing = false;
@@ -60,16 +60,16 @@ void ThreeBandDecay::setTarget (double loopSeconds, double decayLow, double deca
     coefficientsMoved = true;
 }
 
-void ThreeBandDecay::controlUpdate () noexcept
+void ThreeBandDecay::controlUpdate() noexcept
 {
     const Parameters before = stage2;
     bool settled = true;
     for (int i = 0; i < parameterCount; ++i)
     {
         const bool crossover = isCrossover (i);
-        const double k1 = !crossover && target[i] > stage1[i] ? riseCoef : slewCoef;
+        const double k1 = ! crossover && target[i] > stage1[i] ? riseCoef : slewCoef;
         stage1[i] += k1 * (target[i] - stage1[i]);
-        const double k2 = !crossover && stage1[i] > stage2[i] ? riseCoef : slewCoef;
+        const double k2 = ! crossover && stage1[i] > stage2[i] ? riseCoef : slewCoef;
         stage2[i] += k2 * (stage1[i] - stage2[i]);
         settled = settled && std::abs (stage1[i] - target[i]) <= settledTolerance &&
                   std::abs (stage2[i] - target[i]) <= settledTolerance;
@@ -105,8 +105,8 @@ void ThreeBandDecay::controlUpdate () noexcept
 
 float ThreeBandDecay::process (float x) noexcept
 {
-    advanceCoefficients ();
-    return runLoopFilterSections (x, coefficients (), state.data ());
+    advanceCoefficients();
+    return runLoopFilterSections (x, coefficients(), state.data());
 }
 
 } // namespace praxle::dsp

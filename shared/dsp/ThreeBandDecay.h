@@ -24,7 +24,7 @@ public:
     void prepare (double sampleRate, int phase);
 
     /** Clears the filter; the next target applies at once. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Sets the targets: loop delay in seconds, 60 dB decay times in seconds (all positive), crossovers in
        Hz. The first target after reset applies at once; later ones glide. */
@@ -36,19 +36,19 @@ public:
 
     /** Advances the coefficient glide by one sample (the control part of process());
         true when the coefficients in use changed since the previous call. */
-    bool advanceCoefficients () noexcept
+    bool advanceCoefficients() noexcept
     {
         // Idle filters only count samples; this is the common case on the audio path.
-        if (!smoothing && rampRemaining == 0 && !coefficientsMoved)
+        if (! smoothing && rampRemaining == 0 && ! coefficientsMoved)
         {
             ++counter;
             return false;
         }
-        return advanceGlide ();
+        return advanceGlide();
     }
 
     /** True when advanceCoefficients() would only count the sample: no glide, no segment, nothing new. */
-    bool isIdle () const noexcept { return !smoothing && rampRemaining == 0 && !coefficientsMoved; }
+    bool isIdle() const noexcept { return ! smoothing && rampRemaining == 0 && ! coefficientsMoved; }
 
     /** Sets the call count as if process() had run `callsSinceReset` times since reset(), for a caller
         that skips the calls of an idle filter. */
@@ -58,7 +58,7 @@ public:
     }
 
     /** Coefficients in use, in the form the filter sections run. */
-    LoopFilterCoefficients<float> coefficients () const noexcept
+    LoopFilterCoefficients<float> coefficients() const noexcept
     {
         return {static_cast<float> (current[0]),
                 static_cast<float> (current[2]),
@@ -73,7 +73,7 @@ public:
     double currentCoefficient (int i) const noexcept { return current[i]; }
 
     /** True while the smoothing stages have not yet reached the targets. */
-    bool isSmoothing () const noexcept { return smoothing; }
+    bool isSmoothing() const noexcept { return smoothing; }
 
 private:
     using Parameters = std::array<double, parameterCount>;
@@ -82,14 +82,14 @@ private:
     static constexpr bool isCrossover (int i) { return i == 0 || i == 3; }
 
     // Inline: while coefficients glide, every loop filter runs these on every sample.
-    bool advanceGlide () noexcept
+    bool advanceGlide() noexcept
     {
         const std::uint32_t phase = counter++;
         if (phase % updateInterval == 0 && smoothing)
-            controlUpdate ();
+            controlUpdate();
         if (rampRemaining > 0)
         {
-            stepSegment ();
+            stepSegment();
             coefficientsMoved = true;
         }
         const bool moved = coefficientsMoved;
@@ -97,7 +97,7 @@ private:
         return moved;
     }
 
-    void stepSegment () noexcept
+    void stepSegment() noexcept
     {
         if (--rampRemaining == 0)
         {
@@ -113,7 +113,7 @@ private:
         }
     }
 
-    void controlUpdate () noexcept;
+    void controlUpdate() noexcept;
 
     double sampleRate = 48000.0;
     double slewCoef = 0.03;

@@ -31,7 +31,7 @@ int keptWidth (int currentWidth)
 std::optional<double> stageAspect (double width, double height)
 {
     const auto aspect = width / std::max (height, 1.0);
-    if (!std::isfinite (aspect) || aspect <= 0.0)
+    if (! std::isfinite (aspect) || aspect <= 0.0)
         return std::nullopt;
     return aspect;
 }

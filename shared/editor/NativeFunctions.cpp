@@ -12,27 +12,27 @@ const juce::String presetStepName = "Preset";
 /** An argument as text: missing reads as "", an object or array as its JSON text. */
 juce::String textOf (const juce::var& value)
 {
-    if (value.isObject () || value.isArray ())
+    if (value.isObject() || value.isArray())
         return juce::JSON::toString (value, true);
-    return value.toString ();
+    return value.toString();
 }
 
 /** An argument as a number: text is parsed, anything else that is not a number reads as 0. */
 double numberOf (const juce::var& value)
 {
-    if (value.isString ())
-        return value.toString ().getDoubleValue ();
-    if (value.isInt () || value.isInt64 () || value.isDouble () || value.isBool ())
+    if (value.isString())
+        return value.toString().getDoubleValue();
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         return (double)value;
     return 0.0;
 }
 
 juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties)
 {
-    auto object = std::make_unique<juce::DynamicObject> ();
+    auto object = std::make_unique<juce::DynamicObject>();
     for (const auto& [name, value] : properties)
         object->setProperty (name, value);
-    return object.release ();
+    return object.release();
 }
 } // namespace
 
@@ -96,25 +96,25 @@ juce::var NativeFunctions::call (const juce::String& name, const Arguments& argu
 //==============================================================================
 juce::var NativeFunctions::defaults (const Arguments&)
 {
-    auto object = std::make_unique<juce::DynamicObject> ();
-    for (auto* parameter : processor.getParameters ())
+    auto object = std::make_unique<juce::DynamicObject>();
+    for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            object->setProperty (ranged->getParameterID (), ranged->getDefaultValue ());
-    return object.release ();
+            object->setProperty (ranged->getParameterID(), ranged->getDefaultValue());
+    return object.release();
 }
 
 juce::var NativeFunctions::step (bool forward)
 {
     auto& undoManager = processor.undoManager;
-    processor.parameters.copyState (); // flushes pending values, so the step ends with them
+    processor.parameters.copyState(); // flushes pending values, so the step ends with them
     const auto presetStep =
-        (forward ? undoManager.getRedoDescription () : undoManager.getUndoDescription ()) == presetStepName;
+        (forward ? undoManager.getRedoDescription() : undoManager.getUndoDescription()) == presetStepName;
 
     FxProcessor::BulkWrite write (processor);
     if (forward)
-        undoManager.redo ();
+        undoManager.redo();
     else
-        undoManager.undo ();
+        undoManager.undo();
     if (presetStep)
         ++processor.presetGeneration;
     return {};
@@ -132,7 +132,7 @@ juce::var NativeFunctions::redo (const Arguments&)
 
 juce::var NativeFunctions::getUiState (const Arguments&)
 {
-    return processor.uiState ();
+    return processor.uiState();
 }
 
 juce::var NativeFunctions::setUiState (const Arguments& arguments)
@@ -157,33 +157,33 @@ juce::var NativeFunctions::setWindowWidth (const Arguments& arguments)
 
 juce::var NativeFunctions::presets (const Arguments&)
 {
-    return presetList ();
+    return presetList();
 }
 
 juce::var NativeFunctions::loadPreset (const Arguments& arguments)
 {
     processor.loadPreset (textOf (arguments[0]), textOf (arguments[1]));
-    return presetList ();
+    return presetList();
 }
 
 juce::var NativeFunctions::savePreset (const Arguments& arguments)
 {
     const auto saved = processor.savePreset (textOf (arguments[0]));
-    auto list = presetList ();
-    list.getDynamicObject ()->setProperty ("saved", saved);
+    auto list = presetList();
+    list.getDynamicObject()->setProperty ("saved", saved);
     return list;
 }
 
 juce::var NativeFunctions::deletePreset (const Arguments& arguments)
 {
     processor.deletePreset (textOf (arguments[0]));
-    return presetList ();
+    return presetList();
 }
 
 juce::var NativeFunctions::revealPresets (const Arguments&)
 {
-    const auto folder = processor.userPresetDir ();
-    folder.createDirectory ();
+    const auto folder = processor.userPresetDir();
+    folder.createDirectory();
     if (hooks.revealFolder)
         hooks.revealFolder (folder);
     return {};
@@ -192,12 +192,12 @@ juce::var NativeFunctions::revealPresets (const Arguments&)
 juce::var NativeFunctions::applyValues (const Arguments& arguments)
 {
     // An array is an object to the framework's var but has no properties to apply.
-    const auto* values = arguments[0].getDynamicObject ();
+    const auto* values = arguments[0].getDynamicObject();
     if (values == nullptr)
         return {};
 
     FxProcessor::BulkWrite write (processor);
-    processor.applyValues (values->getProperties (), false);
+    processor.applyValues (values->getProperties(), false);
     ++processor.valuesGeneration;
     return {};
 }
@@ -209,12 +209,12 @@ juce::var NativeFunctions::praxleLog (const Arguments& arguments)
 }
 
 //==============================================================================
-juce::var NativeFunctions::presetList () const
+juce::var NativeFunctions::presetList() const
 {
     juce::Array<juce::var> factory, user, keep;
     for (const auto& preset : processor.factoryPresets)
         factory.add (processor.presetVar (preset));
-    for (const auto& preset : processor.userPresets ())
+    for (const auto& preset : processor.userPresets())
         user.add (processor.presetVar (preset));
     for (const auto& id : processor.keepIds)
         keep.add (id);
@@ -222,20 +222,20 @@ juce::var NativeFunctions::presetList () const
     return objectOf (
         {{"factory", factory},
          {"user", user},
-         {"current", objectOf ({{"kind", processor.presetKind ()}, {"name", processor.presetName ()}})},
+         {"current", objectOf ({{"kind", processor.presetKind()}, {"name", processor.presetName()}})},
          {"keep", keep},
          {"version", JucePlugin_VersionString}});
 }
 
-juce::var NativeFunctions::takeLevels ()
+juce::var NativeFunctions::takeLevels()
 {
-    auto levels = std::make_unique<juce::DynamicObject> ();
+    auto levels = std::make_unique<juce::DynamicObject>();
     levels->setProperty ("in", (double)processor.inputLevel.exchange (0.0f));
     levels->setProperty ("out", (double)processor.outputLevel.exchange (0.0f));
-    levels->setProperty ("canUndo", processor.undoManager.canUndo ());
-    levels->setProperty ("canRedo", processor.undoManager.canRedo ());
-    levels->setProperty ("preset", processor.presetGeneration.load ());
+    levels->setProperty ("canUndo", processor.undoManager.canUndo());
+    levels->setProperty ("canRedo", processor.undoManager.canRedo());
+    levels->setProperty ("preset", processor.presetGeneration.load());
     processor.uiLevels (*levels);
-    return levels.release ();
+    return levels.release();
 }
 } // namespace praxle

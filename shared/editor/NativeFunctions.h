@@ -80,11 +80,11 @@ public:
 
     //==============================================================================
     /** { "factory", "user", "current", "keep", "version" }: the presets as the page sees them. */
-    juce::var presetList () const;
+    juce::var presetList() const;
 
     /** The "levels" event object: the meter peaks since the last call (taken and cleared),
         whether undo and redo are possible, presetGeneration, and what the effect adds. */
-    juce::var takeLevels ();
+    juce::var takeLevels();
 
 private:
     juce::var step (bool forward);

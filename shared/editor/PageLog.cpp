@@ -17,7 +17,7 @@ bool isControl (juce::juce_wchar c)
 
 juce::String cut (const juce::String& message)
 {
-    const auto length = message.length ();
+    const auto length = message.length();
     if (length <= PageLog::maxMessageChars)
         return message;
     return message.substring (0, PageLog::maxMessageChars) + " [" +
@@ -38,20 +38,20 @@ juce::File PageLog::defaultFileFor (const juce::String& pluginName)
         .getChildFile ("ui.log");
 }
 
-juce::File PageLog::rotatedFile () const
+juce::File PageLog::rotatedFile() const
 {
-    return logFile.getSiblingFile (logFile.getFileName () + ".1");
+    return logFile.getSiblingFile (logFile.getFileName() + ".1");
 }
 
 juce::String PageLog::entryFor (const juce::String& stamp, const juce::String& message)
 {
     const auto text = cut (message);
     juce::String entry;
-    entry.preallocateBytes ((size_t)stamp.getNumBytesAsUTF8 () + (size_t)text.getNumBytesAsUTF8 () + 16);
+    entry.preallocateBytes ((size_t)stamp.getNumBytesAsUTF8() + (size_t)text.getNumBytesAsUTF8() + 16);
     entry << stamp << ' ';
-    for (auto p = text.getCharPointer (); !p.isEmpty ();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        const auto c = p.getAndAdvance ();
+        const auto c = p.getAndAdvance();
         if (c == '\r' || c == '\n')
         {
             if (c == '\r' && *p == '\n')
@@ -68,18 +68,18 @@ juce::String PageLog::entryFor (const juce::String& stamp, const juce::String& m
 
 void PageLog::makeRoomFor (juce::int64 entryBytes) const
 {
-    if (logFile.getSize () + entryBytes > maxFileBytes)
-        logFile.moveFileTo (rotatedFile ());
+    if (logFile.getSize() + entryBytes > maxFileBytes)
+        logFile.moveFileTo (rotatedFile());
 }
 
 void PageLog::append (const juce::String& message) const
 {
-    logFile.getParentDirectory ().createDirectory ();
-    const auto entry = entryFor (juce::Time::getCurrentTime ().toISO8601 (true), message);
-    makeRoomFor ((juce::int64)entry.getNumBytesAsUTF8 ());
+    logFile.getParentDirectory().createDirectory();
+    const auto entry = entryFor (juce::Time::getCurrentTime().toISO8601 (true), message);
+    makeRoomFor ((juce::int64)entry.getNumBytesAsUTF8());
 
     juce::FileOutputStream out (logFile, writeBufferBytes);
-    if (out.openedOk ())
+    if (out.openedOk())
         out.writeText (entry, false, false, nullptr);
 }
 } // namespace praxle

@@ -30,9 +30,9 @@ public:
     static juce::String entryFor (const juce::String& stamp, const juce::String& message);
 
     /** The file entries are appended to. */
-    const juce::File& file () const { return logFile; }
+    const juce::File& file() const { return logFile; }
     /** Where the previous entries go when the file is full. */
-    juce::File rotatedFile () const;
+    juce::File rotatedFile() const;
 
 private:
     void makeRoomFor (juce::int64 entryBytes) const;

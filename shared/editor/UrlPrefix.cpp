@@ -20,17 +20,17 @@ std::optional<UrlParts> split (const juce::String& url)
     // the allowed one: browsers read those characters differently by scheme.
     const auto authorityEnd = afterScheme.indexOfAnyOf ("/?#");
     const auto authority = authorityEnd < 0 ? afterScheme : afterScheme.substring (0, authorityEnd);
-    const auto rest = authorityEnd < 0 ? juce::String () : afterScheme.substring (authorityEnd);
+    const auto rest = authorityEnd < 0 ? juce::String() : afterScheme.substring (authorityEnd);
     return UrlParts{url.substring (0, schemeEnd), authority, rest};
 }
 
 bool pathContinues (const juce::String& rest, const juce::String& basePath)
 {
-    if (!rest.startsWith (basePath))
+    if (! rest.startsWith (basePath))
         return false;
-    if (basePath.isEmpty () || basePath.endsWithChar ('/') || rest.length () == basePath.length ())
+    if (basePath.isEmpty() || basePath.endsWithChar ('/') || rest.length() == basePath.length())
         return true;
-    return juce::String ("/?#").containsChar (rest[basePath.length ()]);
+    return juce::String ("/?#").containsChar (rest[basePath.length()]);
 }
 } // namespace
 
@@ -38,7 +38,7 @@ bool isUnderUrl (const juce::String& url, const juce::String& base)
 {
     const auto target = split (url);
     const auto allowed = split (base);
-    if (!target || !allowed)
+    if (! target || ! allowed)
         return false;
     // Nothing but the address itself: a control character or blank could be read
     // differently by the web view than by this check.

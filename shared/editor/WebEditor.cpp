@@ -9,7 +9,7 @@ namespace
 {
 constexpr int levelsPerSecond = 30;
 
-juce::String environmentUiUrl ()
+juce::String environmentUiUrl()
 {
     return juce::SystemStats::getEnvironmentVariable ("PRAXLE_UI_URL", {});
 }
@@ -22,11 +22,11 @@ WebEditor::Browser::Browser (const Options& options, const juce::String& develop
 {
 }
 
-WebEditor::Browser::~Browser () = default;
+WebEditor::Browser::~Browser() = default;
 
 bool WebEditor::Browser::allows (const juce::String& url, const juce::String& developmentUrl)
 {
-    return isUnderUrl (url, getResourceProviderRoot ()) || isUnderUrl (url, developmentUrl);
+    return isUnderUrl (url, getResourceProviderRoot()) || isUnderUrl (url, developmentUrl);
 }
 
 bool WebEditor::Browser::pageAboutToLoad (const juce::String& url)
@@ -41,44 +41,44 @@ WebEditor::WebEditor (FxProcessor& processorToEdit)
     , functions (processorToEdit,
                  {[this] (double width, double height) { setStageSize (width, height); },
                   [this] (int width) { setWindowWidth (width); },
-                  [] (const juce::File& folder) { folder.revealToUser (); }},
-                 PageLog (PageLog::defaultFileFor (processorToEdit.getName ())))
-    , uiUrl (environmentUiUrl ())
+                  [] (const juce::File& folder) { folder.revealToUser(); }},
+                 PageLog (PageLog::defaultFileFor (processorToEdit.getName())))
+    , uiUrl (environmentUiUrl())
     , aspect (geometry::startingAspect)
 {
-    browser = std::make_unique<Browser> (withRelays (functions.registerWith (browserOptions ())), uiUrl);
+    browser = std::make_unique<Browser> (withRelays (functions.registerWith (browserOptions())), uiUrl);
     addAndMakeVisible (*browser);
-    browser->goToURL (uiUrl.isNotEmpty () ? uiUrl : juce::WebBrowserComponent::getResourceProviderRoot ());
+    browser->goToURL (uiUrl.isNotEmpty() ? uiUrl : juce::WebBrowserComponent::getResourceProviderRoot());
 
     setResizable (true, true);
-    applyAspect ();
+    applyAspect();
     startTimerHz (levelsPerSecond);
 }
 
-WebEditor::~WebEditor () = default;
+WebEditor::~WebEditor() = default;
 
-juce::WebBrowserComponent::Options WebEditor::browserOptions ()
+juce::WebBrowserComponent::Options WebEditor::browserOptions()
 {
     // No allowed origin: the page shares the resource root's origin and needs none, and any
     // origin named here could read every embedded file from its own scripts.
-    return juce::WebBrowserComponent::Options ()
+    return juce::WebBrowserComponent::Options()
         .withBackend (juce::WebBrowserComponent::Options::Backend::webview2)
-        .withWinWebView2Options (juce::WebBrowserComponent::Options::WinWebView2 ().withUserDataFolder (
+        .withWinWebView2Options (juce::WebBrowserComponent::Options::WinWebView2().withUserDataFolder (
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("PraxleAudioWebView2")))
-        .withNativeIntegrationEnabled ()
-        .withKeepPageLoadedWhenBrowserIsHidden ()
+        .withNativeIntegrationEnabled()
+        .withKeepPageLoadedWhenBrowserIsHidden()
         .withResourceProvider ([] (const juce::String& path) { return resourceFor (path); });
 }
 
 juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)
 {
     auto* undoManager = &processor.undoManager;
-    for (auto* parameter : processor.getParameters ())
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)
             continue;
-        const auto id = ranged->getParameterID ();
+        const auto id = ranged->getParameterID();
         if (dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr)
         {
             auto& relay = *comboRelays.emplace_back (std::make_unique<juce::WebComboBoxRelay> (id));
@@ -105,13 +105,13 @@ juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserCompon
 }
 
 //==============================================================================
-void WebEditor::applyAspect ()
+void WebEditor::applyAspect()
 {
     // Read before the new limits are set: setting them already squeezes the window.
-    const auto width = geometry::keptWidth (getWidth ());
+    const auto width = geometry::keptWidth (getWidth());
     const auto limits = geometry::limitsFor (aspect);
     setResizeLimits (limits.minimumWidth, limits.minimumHeight, limits.maximumWidth, limits.maximumHeight);
-    if (auto* sizeRules = getConstrainer ())
+    if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio (aspect);
     setSize (width, geometry::heightFor (width, aspect));
 }
@@ -121,7 +121,7 @@ void WebEditor::setStageSize (double width, double height)
     if (const auto stage = geometry::stageAspect (width, height))
     {
         aspect = *stage;
-        applyAspect ();
+        applyAspect();
     }
 }
 
@@ -131,14 +131,14 @@ void WebEditor::setWindowWidth (int width)
     setSize (clamped, geometry::heightFor (clamped, aspect));
 }
 
-void WebEditor::resized ()
+void WebEditor::resized()
 {
     if (browser != nullptr)
-        browser->setBounds (getLocalBounds ());
+        browser->setBounds (getLocalBounds());
 }
 
-void WebEditor::timerCallback ()
+void WebEditor::timerCallback()
 {
-    browser->emitEventIfBrowserIsVisible ("levels", functions.takeLevels ());
+    browser->emitEventIfBrowserIsVisible ("levels", functions.takeLevels());
 }
 } // namespace praxle

@@ -15,9 +15,9 @@ class WebEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit WebEditor (FxProcessor& processorToEdit);
-    ~WebEditor () override;
+    ~WebEditor() override;
 
-    void resized () override;
+    void resized() override;
 
     /** MIME type for a file extension, compared in lower case. */
     static juce::String mimeFor (const juce::String& extension);
@@ -32,7 +32,7 @@ public:
     {
     public:
         Browser (const Options& options, const juce::String& developmentUrl);
-        ~Browser () override;
+        ~Browser() override;
         bool pageAboutToLoad (const juce::String& url) override;
 
         /** The navigation policy: url lies under the resource root, or under developmentUrl
@@ -44,7 +44,7 @@ public:
     };
 
     /** The page's stage width over its height; the window keeps this shape. */
-    double getAspect () const { return aspect; }
+    double getAspect() const { return aspect; }
     /** Takes the aspect of a stage of width x height (CSS pixels); sizes that give no
         positive finite aspect leave the window as it is. */
     void setStageSize (double width, double height);
@@ -52,10 +52,10 @@ public:
     void setWindowWidth (int width);
 
 private:
-    void timerCallback () override;
-    juce::WebBrowserComponent::Options browserOptions ();
+    void timerCallback() override;
+    juce::WebBrowserComponent::Options browserOptions();
     juce::WebBrowserComponent::Options withRelays (juce::WebBrowserComponent::Options options);
-    void applyAspect ();
+    void applyAspect();
 
     FxProcessor& processor;
     NativeFunctions functions;

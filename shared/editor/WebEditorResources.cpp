@@ -15,14 +15,14 @@ juce::String WebEditor::mimeFor (const juce::String& extension)
         {"svg", "image/svg+xml"}, {"png", "image/png"},         {"webp", "image/webp"},
         {"jpg", "image/jpeg"},    {"json", "application/json"}, {"woff2", "font/woff2"},
     };
-    const auto found = types.find (extension.toLowerCase ());
-    return found != types.end () ? found->second : juce::String ("application/octet-stream");
+    const auto found = types.find (extension.toLowerCase());
+    return found != types.end() ? found->second : juce::String ("application/octet-stream");
 }
 
 std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const juce::String& path)
 {
     auto file = path.upToFirstOccurrenceOf ("?", false, false);
-    if (file.isEmpty () || file == "/")
+    if (file.isEmpty() || file == "/")
         file = "/index.html";
     file = file.fromLastOccurrenceOf ("/", false, false);
 

@@ -18,17 +18,17 @@ constexpr double bypassFadeSeconds = 0.03;
 /** Stores max(mailbox, peak) without losing a concurrent read-and-clear by the editor. */
 void raisePeak (std::atomic<float>& mailbox, float peak)
 {
-    auto previous = mailbox.load ();
-    while (previous < peak && !mailbox.compare_exchange_weak (previous, peak))
+    auto previous = mailbox.load();
+    while (previous < peak && ! mailbox.compare_exchange_weak (previous, peak))
     {
     }
 }
 
 bool allFinite (const juce::AudioBuffer<float>& block)
 {
-    for (int channel = 0; channel < block.getNumChannels (); ++channel)
-        for (auto sample : juce::Span (block.getReadPointer (channel), (size_t)block.getNumSamples ()))
-            if (!std::isfinite (sample))
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (auto sample : juce::Span (block.getReadPointer (channel), (size_t)block.getNumSamples()))
+            if (! std::isfinite (sample))
                 return false;
     return true;
 }
@@ -36,17 +36,17 @@ bool allFinite (const juce::AudioBuffer<float>& block)
 
 FxProcessor::FxProcessor (const juce::String& pluginName,
                           juce::AudioProcessorValueTreeState::ParameterLayout layout)
-    : juce::AudioProcessor (BusesProperties ()
-                                .withInput ("Input", juce::AudioChannelSet::stereo (), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , keepIds ("bypass")
     , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
     , name (pluginName)
 {
-    loadFactoryPresets ();
+    loadFactoryPresets();
 }
 
-FxProcessor::~FxProcessor () = default;
+FxProcessor::~FxProcessor() = default;
 
 juce::AudioProcessorValueTreeState::ParameterLayout
 FxProcessor::withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout)
@@ -58,13 +58,13 @@ FxProcessor::withBypass (juce::AudioProcessorValueTreeState::ParameterLayout lay
 void FxProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto scratchSamples = std::max (maximumBlockSize, minimumScratchSamples);
-    if (dryScratch.getNumChannels () != 2 || dryScratch.getNumSamples () != scratchSamples)
+    if (dryScratch.getNumChannels() != 2 || dryScratch.getNumSamples() != scratchSamples)
         dryScratch.setSize (2, scratchSamples);
 
     blockStart = true;
     prepareFx (sampleRate, scratchSamples);
 
-    const auto ringLength = (size_t)getLatencySamples () + 1;
+    const auto ringLength = (size_t)getLatencySamples() + 1;
     dryDelay.assign (2, std::vector<float> (ringLength, 0.0f));
     dryWriteIndex = 0;
 
@@ -73,11 +73,11 @@ void FxProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
 }
 
-void FxProcessor::reset ()
+void FxProcessor::reset()
 {
-    resetFx ();
+    resetFx();
     for (auto& ring : dryDelay)
-        std::fill (ring.begin (), ring.end (), 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
     dryWriteIndex = 0;
     bypassed = rawValue ("bypass") > 0.5f;
     bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
@@ -85,30 +85,31 @@ void FxProcessor::reset ()
 
 void FxProcessor::sanitiseInput (juce::AudioBuffer<float>& buffer) const
 {
-    const auto channels = std::min (getTotalNumInputChannels (), buffer.getNumChannels ());
+    const auto channels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
-        for (auto& sample : juce::Span (buffer.getWritePointer (channel), (size_t)buffer.getNumSamples ()))
-            if (!(std::abs (sample) <= wildInputMagnitude)) // also true for NaN
+        for (auto& sample : juce::Span (buffer.getWritePointer (channel), (size_t)buffer.getNumSamples()))
+            if (! (std::abs (sample) <= wildInputMagnitude)) // also true for NaN
                 sample = 0.0f;
 }
 
-void FxProcessor::refreshBypassTarget ()
+void FxProcessor::refreshBypassTarget()
 {
-    if (float bypass = 0.0f; !bypassReadThisBlock && readConsistently ([&] { bypass = rawValue ("bypass"); }))
+    if (float bypass = 0.0f;
+        ! bypassReadThisBlock && readConsistently ([&] { bypass = rawValue ("bypass"); }))
         bypassed = bypass > 0.5f;
 
     const auto target = bypassed ? 1.0f : 0.0f;
-    if (!juce::exactlyEqual (target, bypassMix.getTargetValue ()))
+    if (! juce::exactlyEqual (target, bypassMix.getTargetValue()))
         bypassMix.setTargetValue (target);
 }
 
 void FxProcessor::mixBypass (juce::AudioBuffer<float>& view)
 {
-    const auto ringLength = (int)dryDelay[0].size ();
-    const auto readOffset = ringLength - getLatencySamples ();
-    for (int i = 0; i < view.getNumSamples (); ++i)
+    const auto ringLength = (int)dryDelay[0].size();
+    const auto readOffset = ringLength - getLatencySamples();
+    for (int i = 0; i < view.getNumSamples(); ++i)
     {
-        const auto mix = bypassMix.getNextValue ();
+        const auto mix = bypassMix.getNextValue();
         const auto dryGain = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * mix);
         const auto readIndex = (dryWriteIndex + readOffset) % ringLength;
         for (int channel = 0; channel < 2; ++channel)
@@ -129,21 +130,21 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numSamples = buffer.getNumSamples ();
-    if (numSamples == 0 || dryScratch.getNumSamples () == 0 || buffer.getNumChannels () < 2)
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0 || dryScratch.getNumSamples() == 0 || buffer.getNumChannels() < 2)
         return;
 
     sanitiseInput (buffer);
-    if (getTotalNumInputChannels () == 1)
+    if (getTotalNumInputChannels() == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-    const auto silent = buffer.hasBeenCleared ();
+    const auto silent = buffer.hasBeenCleared();
     raisePeak (inputLevel, buffer.getMagnitude (0, numSamples));
     bypassReadThisBlock = false;
 
     for (int start = 0; start < numSamples;)
     {
-        const auto length = std::min (dryScratch.getNumSamples (), numSamples - start);
+        const auto length = std::min (dryScratch.getNumSamples(), numSamples - start);
         for (int channel = 0; channel < 2; ++channel)
         {
             if (silent)
@@ -152,17 +153,17 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
                 dryScratch.copyFrom (channel, 0, buffer, channel, start, length);
         }
 
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers (), 2, start, length);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, length);
         blockStart = start == 0;
         processFx (view);
 
         if (blockStart)
-            refreshBypassTarget ();
+            refreshBypassTarget();
 
-        if (!allFinite (view))
+        if (! allFinite (view))
         {
-            view.clear ();
-            resetFx ();
+            view.clear();
+            resetFx();
         }
 
         mixBypass (view);
@@ -172,20 +173,20 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     raisePeak (outputLevel, buffer.getMagnitude (0, numSamples));
 }
 
-juce::AudioProcessorParameter* FxProcessor::getBypassParameter () const
+juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const
 {
     return parameters.getParameter ("bypass");
 }
 
-juce::AudioProcessorEditor* FxProcessor::createEditor ()
+juce::AudioProcessorEditor* FxProcessor::createEditor()
 {
     return new WebEditor (*this);
 }
 
 bool FxProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto input = layouts.getMainInputChannelSet ();
-    return layouts.getMainOutputChannelSet () == juce::AudioChannelSet::stereo () &&
-           (input == juce::AudioChannelSet::stereo () || input == juce::AudioChannelSet::mono ());
+    const auto input = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() &&
+           (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
 }
 } // namespace praxle

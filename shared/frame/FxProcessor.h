@@ -113,7 +113,11 @@ public:
     class BulkWrite
     {
     public:
-        explicit BulkWrite (FxProcessor& p) : processor (p) { ++processor.bulkWriteSeq; }
+        explicit BulkWrite (FxProcessor& p)
+            : processor (p)
+        {
+            ++processor.bulkWriteSeq;
+        }
         ~BulkWrite() { ++processor.bulkWriteSeq; }
         BulkWrite (const BulkWrite&) = delete;
         BulkWrite& operator= (const BulkWrite&) = delete;
@@ -126,17 +130,17 @@ public:
     std::vector<Preset> factoryPresets;
     juce::StringArray keepIds;
     /** Bumped whenever a preset or a saved state is loaded. */
-    std::atomic<int> presetGeneration { 0 };
+    std::atomic<int> presetGeneration{0};
     /** Odd while a multi-parameter write is under way (a sequence lock for the audio thread). */
-    std::atomic<int> bulkWriteSeq { 0 };
+    std::atomic<int> bulkWriteSeq{0};
     /** Bumped when the page applies a set of values (A/B). */
-    std::atomic<int> valuesGeneration { 0 };
+    std::atomic<int> valuesGeneration{0};
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     /** Largest input peak since the editor last read it. */
-    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> inputLevel{0.0f};
     /** Largest output peak since the editor last read it. */
-    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> outputLevel{0.0f};
 
 protected:
     int currentProgram = 0;
@@ -147,18 +151,18 @@ protected:
     bool blockStart = true;
     juce::AudioBuffer<float> dryScratch;
     /** Per channel a ring of latency + 1 samples aligning the dry signal with the output. */
-    std::vector<std::vector<float>> dryDelay { 2, std::vector<float> (1, 0.0f) };
+    std::vector<std::vector<float>> dryDelay{2, std::vector<float> (1, 0.0f)};
     int dryWriteIndex = 0;
     bool bypassed = false;
     /** The effect has refreshed bypassed itself in this host block. */
     bool bypassReadThisBlock = false;
     /** 0 = fully processed, 1 = fully dry. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix{0.0f};
 
     /** Runs read() between two loads of bulkWriteSeq and tells whether what it read is one
         consistent set: false when a multi-parameter write was under way or happened in
         between, and the caller then keeps what it had. Takes no lock. */
-    template <typename Read>
+    template<typename Read>
     bool readConsistently (Read&& read) const
     {
         const auto sequence = bulkWriteSeq.load();
@@ -173,8 +177,8 @@ protected:
     float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
 
 private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout withBypass (
-        juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout);
     void loadFactoryPresets();
     void sanitiseInput (juce::AudioBuffer<float>& buffer) const;
     void refreshBypassTarget();

@@ -24,24 +24,24 @@ constexpr float unchangedTolerance = 0.000001f;
 
 juce::NamedValueSet propertiesOf (const juce::var& object)
 {
-    if (auto* dynamicObject = object.getDynamicObject ())
-        return dynamicObject->getProperties ();
+    if (auto* dynamicObject = object.getDynamicObject())
+        return dynamicObject->getProperties();
     return {};
 }
 
 /** Name of the first preset, which is current until another one is chosen. */
 juce::String firstPresetName (const std::vector<FxProcessor::Preset>& presets)
 {
-    return presets.empty () ? fallbackPresetName : presets.front ().name;
+    return presets.empty() ? fallbackPresetName : presets.front().name;
 }
 
 /** Index of the first preset called name (case-sensitive), or -1. */
 int indexOfPreset (const std::vector<FxProcessor::Preset>& presets, const juce::String& name)
 {
     const auto found =
-        std::find_if (presets.begin (), presets.end (),
+        std::find_if (presets.begin(), presets.end(),
                       [&name] (const FxProcessor::Preset& preset) { return preset.name == name; });
-    return found == presets.end () ? -1 : (int)std::distance (presets.begin (), found);
+    return found == presets.end() ? -1 : (int)std::distance (presets.begin(), found);
 }
 
 int indexOfChoice (const juce::AudioParameterChoice& choice, const juce::String& text)
@@ -55,7 +55,7 @@ float snapToRange (const juce::NormalisableRange<float>& range, float x)
     x = range.snapToLegalValue (x);
     // The framework does not clamp what a custom snapping function returns; written so
     // that NaN lands on the start of the range too.
-    if (!(x > range.start) || range.end <= range.start)
+    if (! (x > range.start) || range.end <= range.start)
         return range.start;
     return std::min (x, range.end);
 }
@@ -67,7 +67,7 @@ juce::var presetFormOf (juce::RangedAudioParameter& parameter, float n)
 {
     const auto v = parameter.convertFrom0to1 (n);
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
-        return choice->choices[juce::jlimit (0, choice->choices.size () - 1, (int)std::nearbyint (v))];
+        return choice->choices[juce::jlimit (0, choice->choices.size() - 1, (int)std::nearbyint (v))];
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
         return n > 0.5f;
     return (double)(std::round (v * 10000.0f) / 10000.0f);
@@ -78,14 +78,14 @@ juce::var presetFormOf (juce::RangedAudioParameter& parameter, float n)
 template<typename NormalisedOf>
 juce::var presetValues (const FxProcessor& processor, NormalisedOf&& normalisedOf)
 {
-    auto values = std::make_unique<juce::DynamicObject> ();
-    for (auto* parameter : processor.getParameters ())
+    auto values = std::make_unique<juce::DynamicObject>();
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged != nullptr && !processor.keepIds.contains (ranged->getParameterID ()))
-            values->setProperty (ranged->getParameterID (), presetFormOf (*ranged, normalisedOf (*ranged)));
+        if (ranged != nullptr && ! processor.keepIds.contains (ranged->getParameterID()))
+            values->setProperty (ranged->getParameterID(), presetFormOf (*ranged, normalisedOf (*ranged)));
     }
-    return values.release ();
+    return values.release();
 }
 
 /** Natural order ignoring case ("Take 2" before "take 10"); names equal in that order fall
@@ -100,7 +100,7 @@ bool listsBefore (const FxProcessor::Preset& a, const FxProcessor::Preset& b)
 } // namespace
 
 //==============================================================================
-void FxProcessor::loadFactoryPresets ()
+void FxProcessor::loadFactoryPresets()
 {
     int size = 0;
     const auto* data = PraxleUI::getNamedResource ("presets_json", size);
@@ -108,30 +108,30 @@ void FxProcessor::loadFactoryPresets ()
         return;
 
     const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
-    if (const auto* keep = parsed["keep"].getArray ())
+    if (const auto* keep = parsed["keep"].getArray())
         for (const auto& id : *keep)
-            keepIds.addIfNotAlreadyThere (id.toString ());
+            keepIds.addIfNotAlreadyThere (id.toString());
 
-    if (const auto* presets = parsed["presets"].getArray ())
+    if (const auto* presets = parsed["presets"].getArray())
         for (const auto& preset : *presets)
-            factoryPresets.push_back ({preset["name"].toString (), preset["category"].toString (),
-                                       propertiesOf (preset["values"])});
+            factoryPresets.push_back (
+                {preset["name"].toString(), preset["category"].toString(), propertiesOf (preset["values"])});
 }
 
 //==============================================================================
 void FxProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState ();
+    auto state = parameters.copyState();
     state.setProperty (versionProperty, 1, nullptr);
-    if (const auto xml = state.createXml ())
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto type = parameters.state.getType ();
+    const auto type = parameters.state.getType();
     const auto xml = stateblob::xmlFromBlob (data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName ().equalsIgnoreCase (type.toString ()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))
         return;
 
     // Checked and built completely before the first parameter changes, so a bad value can
@@ -141,13 +141,13 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
     BulkWrite write (*this);
     parameters.replaceState (restored);
     currentProgram =
-        presetKind () == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName ())) : 0;
+        presetKind() == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName())) : 0;
     ++presetGeneration;
 }
 
-juce::String FxProcessor::uiState () const
+juce::String FxProcessor::uiState() const
 {
-    return parameters.state.getProperty (uiProperty, "").toString ();
+    return parameters.state.getProperty (uiProperty, "").toString();
 }
 
 void FxProcessor::setUiState (const juce::String& text)
@@ -156,33 +156,33 @@ void FxProcessor::setUiState (const juce::String& text)
 }
 
 //==============================================================================
-int FxProcessor::getNumPrograms ()
+int FxProcessor::getNumPrograms()
 {
-    return std::max (1, (int)factoryPresets.size ());
+    return std::max (1, (int)factoryPresets.size());
 }
 
 void FxProcessor::setCurrentProgram (int index)
 {
-    if (index != currentProgram && juce::isPositiveAndBelow (index, (int)factoryPresets.size ()))
+    if (index != currentProgram && juce::isPositiveAndBelow (index, (int)factoryPresets.size()))
         loadPreset (factoryKind, factoryPresets[(size_t)index].name);
 }
 
 const juce::String FxProcessor::getProgramName (int index)
 {
-    if (juce::isPositiveAndBelow (index, (int)factoryPresets.size ()))
+    if (juce::isPositiveAndBelow (index, (int)factoryPresets.size()))
         return factoryPresets[(size_t)index].name;
     return fallbackPresetName;
 }
 
 //==============================================================================
-juce::String FxProcessor::presetKind () const
+juce::String FxProcessor::presetKind() const
 {
-    return parameters.state.getProperty (presetKindProperty, factoryKind).toString ();
+    return parameters.state.getProperty (presetKindProperty, factoryKind).toString();
 }
 
-juce::String FxProcessor::presetName () const
+juce::String FxProcessor::presetName() const
 {
-    return parameters.state.getProperty (presetNameProperty, firstPresetName (factoryPresets)).toString ();
+    return parameters.state.getProperty (presetNameProperty, firstPresetName (factoryPresets)).toString();
 }
 
 void FxProcessor::setCurrentPreset (const juce::String& kind, const juce::String& presetNameToRecord)
@@ -207,7 +207,7 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
     }
     else
     {
-        user = userPresets ();
+        user = userPresets();
         for (const auto& preset : user)
             if (preset.name == presetNameToLoad)
                 found = &preset; // the last of equal names in sorted order
@@ -222,73 +222,73 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
 
 void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMissing)
 {
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread ();
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (onMessageThread)
     {
-        parameters.copyState (); // flushes pending values, so the undo step starts from them
+        parameters.copyState(); // flushes pending values, so the undo step starts from them
         undoManager.beginNewTransaction ("Preset");
     }
 
-    for (auto* parameter : getParameters ())
+    for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || keepIds.contains (ranged->getParameterID ()))
+        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()))
             continue;
 
         float target = 0.0f;
-        if (const auto* value = values.getVarPointer (ranged->getParameterID ()))
+        if (const auto* value = values.getVarPointer (ranged->getParameterID()))
             target = normalised (*ranged, *value);
         else if (resetMissing)
-            target = ranged->getDefaultValue ();
+            target = ranged->getDefaultValue();
         else
             continue;
 
-        if (std::abs (target - ranged->getValue ()) < unchangedTolerance)
+        if (std::abs (target - ranged->getValue()) < unchangedTolerance)
             continue;
-        ranged->beginChangeGesture ();
+        ranged->beginChangeGesture();
         ranged->setValueNotifyingHost (target);
-        ranged->endChangeGesture ();
+        ranged->endChangeGesture();
     }
 
     if (onMessageThread)
-        parameters.copyState (); // records the changes in the "Preset" transaction now
+        parameters.copyState(); // records the changes in the "Preset" transaction now
 }
 
 float FxProcessor::normalised (juce::RangedAudioParameter& parameter, const juce::var& value)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter);
-        choice != nullptr && value.isString ())
-        return choice->convertTo0to1 ((float)indexOfChoice (*choice, value.toString ()));
-    if (value.isBool ())
+        choice != nullptr && value.isString())
+        return choice->convertTo0to1 ((float)indexOfChoice (*choice, value.toString()));
+    if (value.isBool())
         return (bool)value ? 1.0f : 0.0f;
-    const auto& range = parameter.getNormalisableRange ();
+    const auto& range = parameter.getNormalisableRange();
     return parameter.convertTo0to1 (snapToRange (range, (float)(double)value));
 }
 
 juce::var FxProcessor::presetVar (const Preset& preset) const
 {
-    auto object = std::make_unique<juce::DynamicObject> ();
+    auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty ("name", preset.name);
     object->setProperty ("category", preset.category);
     object->setProperty ("values", presetValues (*this,
                                                  [&preset] (juce::RangedAudioParameter& parameter)
                                                  {
                                                      const auto* given = preset.values.getVarPointer (
-                                                         parameter.getParameterID ());
+                                                         parameter.getParameterID());
                                                      return given != nullptr ? normalised (parameter, *given)
-                                                                             : parameter.getDefaultValue ();
+                                                                             : parameter.getDefaultValue();
                                                  }));
-    return object.release ();
+    return object.release();
 }
 
 //==============================================================================
-juce::File FxProcessor::userPresetDir () const
+juce::File FxProcessor::userPresetDir() const
 {
-    if (userPresetDirOverride != juce::File ())
+    if (userPresetDirOverride != juce::File())
         return userPresetDirOverride;
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
         .getChildFile ("Praxle Audio")
-        .getChildFile (getName ())
+        .getChildFile (getName())
         .getChildFile ("Presets");
 }
 
@@ -297,37 +297,36 @@ void FxProcessor::setUserPresetDir (const juce::File& folder)
     userPresetDirOverride = folder;
 }
 
-std::vector<FxProcessor::Preset> FxProcessor::userPresets () const
+std::vector<FxProcessor::Preset> FxProcessor::userPresets() const
 {
     std::vector<Preset> presets;
-    const auto folder = userPresetDir ();
-    if (!folder.isDirectory ())
+    const auto folder = userPresetDir();
+    if (! folder.isDirectory())
         return presets;
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (const auto object = presetfile::readObject (file); object.isObject ())
-            presets.push_back (
-                {file.getFileNameWithoutExtension (), "User", propertiesOf (object["values"])});
-    std::sort (presets.begin (), presets.end (), listsBefore);
+        if (const auto object = presetfile::readObject (file); object.isObject())
+            presets.push_back ({file.getFileNameWithoutExtension(), "User", propertiesOf (object["values"])});
+    std::sort (presets.begin(), presets.end(), listsBefore);
     return presets;
 }
 
 juce::String FxProcessor::savePreset (const juce::String& input)
 {
     const auto savedName = presetfile::savedName (input);
-    if (savedName.isEmpty ())
+    if (savedName.isEmpty())
         return {};
 
-    const auto folder = userPresetDir ();
-    folder.createDirectory (); // a folder that cannot be made shows as a failed write below
+    const auto folder = userPresetDir();
+    folder.createDirectory(); // a folder that cannot be made shows as a failed write below
 
-    auto file = std::make_unique<juce::DynamicObject> ();
-    file->setProperty ("plugin", getName ());
+    auto file = std::make_unique<juce::DynamicObject>();
+    file->setProperty ("plugin", getName());
     file->setProperty ("version", 1);
     file->setProperty ("values", presetValues (*this, [] (juce::RangedAudioParameter& parameter)
-                                               { return parameter.getValue (); }));
-    if (!presetfile::replaceWithTextSafely (folder.getChildFile (savedName + ".json"),
-                                            juce::JSON::toString (file.release ())))
+                                               { return parameter.getValue(); }));
+    if (! presetfile::replaceWithTextSafely (folder.getChildFile (savedName + ".json"),
+                                             juce::JSON::toString (file.release())))
         return {};
 
     setCurrentPreset (userKind, savedName);
@@ -337,14 +336,14 @@ juce::String FxProcessor::savePreset (const juce::String& input)
 void FxProcessor::deletePreset (const juce::String& input)
 {
     const auto fileName = presetfile::legalName (input);
-    if (!presetfile::isSafeName (fileName))
+    if (! presetfile::isSafeName (fileName))
         return;
 
-    const auto file = userPresetDir ().getChildFile (fileName + ".json");
-    if (!file.existsAsFile () || !file.deleteFile ())
+    const auto file = userPresetDir().getChildFile (fileName + ".json");
+    if (! file.existsAsFile() || ! file.deleteFile())
         return;
 
-    if (presetKind () == userKind && presetName () == input)
+    if (presetKind() == userKind && presetName() == input)
         setCurrentPreset (factoryKind, firstPresetName (factoryPresets));
 }
 } // namespace praxle

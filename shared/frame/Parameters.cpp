@@ -17,7 +17,7 @@ juce::ParameterID parameterId (const juce::String& id)
 
 juce::AudioParameterFloatAttributes attributes (const juce::String& label, int decimals)
 {
-    return juce::AudioParameterFloatAttributes ().withLabel (label).withStringFromValueFunction (
+    return juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
         [decimals] (float value, int) { return juce::String (value, decimals); });
 }
 
@@ -25,11 +25,11 @@ std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const ju
                                                 float defaultValue)
 {
     auto percentText =
-        juce::AudioParameterFloatAttributes ()
+        juce::AudioParameterFloatAttributes()
             .withLabel ("%")
             .withStringFromValueFunction ([] (float value, int) { return juce::String (value * 100.0f, 1); })
             .withValueFromStringFunction ([] (const juce::String& text)
-                                          { return (float)text.getDoubleValue () / 100.0f; });
+                                          { return (float)text.getDoubleValue() / 100.0f; });
     return std::make_unique<juce::AudioParameterFloat> (
         parameterId (id), name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f), defaultValue,
         percentText);
@@ -66,8 +66,8 @@ BooleanParameter::BooleanParameter (const juce::String& id, const juce::String& 
 {
 }
 
-float BooleanParameter::getValue () const
+float BooleanParameter::getValue() const
 {
-    return get () ? 1.0f : 0.0f;
+    return get() ? 1.0f : 0.0f;
 }
 } // namespace praxle::param

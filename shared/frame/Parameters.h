@@ -39,6 +39,6 @@ public:
     BooleanParameter (const juce::String& id, const juce::String& parameterName);
 
     /** 1 when the stored value is 0.5 or more, else 0. */
-    float getValue () const override;
+    float getValue() const override;
 };
 } // namespace praxle::param

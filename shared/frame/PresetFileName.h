@@ -17,7 +17,7 @@ inline juce::String legalName (const juce::String& text)
 {
     juce::String result;
     for (auto c : juce::File::createLegalFileName (text))
-        if (c >= 0x20 && !(c >= 0x7f && c <= 0x9f)) // C0, DEL and C1 controls
+        if (c >= 0x20 && ! (c >= 0x7f && c <= 0x9f)) // C0, DEL and C1 controls
             result += juce::String::charToString (c);
     return result;
 }
@@ -26,7 +26,7 @@ inline juce::String legalName (const juce::String& text)
     dot, which rules out ".", "..", names of dots only and hidden files. */
 inline bool isSafeName (const juce::String& name)
 {
-    return name.isNotEmpty () && !name.startsWithChar ('.');
+    return name.isNotEmpty() && ! name.startsWithChar ('.');
 }
 
 /** The name that the typed text input is saved under: trimmed, made legal, cut to
@@ -34,9 +34,9 @@ inline bool isSafeName (const juce::String& name)
     saved preset never hides its file. "" when nothing usable is left. */
 inline juce::String savedName (const juce::String& input)
 {
-    auto name = legalName (input.trim ());
+    auto name = legalName (input.trim());
     while (name.startsWithChar ('.') || juce::CharacterFunctions::isWhitespace (name[0]))
         name = name.substring (1);
-    return name.substring (0, maxNameLength).trimEnd ();
+    return name.substring (0, maxNameLength).trimEnd();
 }
 } // namespace praxle::presetfile

@@ -20,13 +20,13 @@ inline bool nestsAtMost (const juce::String& text, int maxNesting)
 {
     int depth = 0;
     juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer (); !p.isEmpty ();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        const auto c = p.getAndAdvance ();
+        const auto c = p.getAndAdvance();
         if (quote != 0)
         {
-            if (c == '\\' && !p.isEmpty ())
-                p.getAndAdvance ();
+            if (c == '\\' && ! p.isEmpty())
+                p.getAndAdvance();
             else if (c == quote)
                 quote = 0;
         }
@@ -47,13 +47,13 @@ inline bool nestsAtMost (const juce::String& text, int maxNesting)
     maxFileBytes, nests deeper than maxJsonNesting or does not hold a JSON object. */
 inline juce::var readObject (const juce::File& file)
 {
-    if (file.getSize () > maxFileBytes)
+    if (file.getSize() > maxFileBytes)
         return {};
-    const auto text = file.loadFileAsString ();
-    if (!nestsAtMost (text, maxJsonNesting))
+    const auto text = file.loadFileAsString();
+    if (! nestsAtMost (text, maxJsonNesting))
         return {};
     const auto parsed = juce::JSON::parse (text);
-    return parsed.getDynamicObject () != nullptr ? parsed : juce::var ();
+    return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
 }
 
 /** Writes text (UTF-8, no byte-order mark, CR LF line ends) into target, replacing any
@@ -63,18 +63,18 @@ inline juce::var readObject (const juce::File& file)
     file that could be listed as a preset. */
 inline bool replaceWithTextSafely (const juce::File& target, const juce::String& text)
 {
-    const auto partName = "." + target.getFileName () + "." +
-                          juce::String::toHexString (juce::Random::getSystemRandom ().nextInt ()) + ".part";
+    const auto partName = "." + target.getFileName() + "." +
+                          juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".part";
     const juce::TemporaryFile part (target, target.getSiblingFile (partName));
     {
-        juce::FileOutputStream out (part.getFile ());
-        if (!out.openedOk () || !out.setPosition (0) || out.truncate ().failed () ||
-            !out.writeText (text, false, false, "\r\n"))
+        juce::FileOutputStream out (part.getFile());
+        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed() ||
+            ! out.writeText (text, false, false, "\r\n"))
             return false;
-        out.flush (); // on POSIX this is fsync, so the rename below never exposes an empty file
-        if (out.getStatus ().failed ())
+        out.flush(); // on POSIX this is fsync, so the rename below never exposes an empty file
+        if (out.getStatus().failed())
             return false;
     }
-    return part.overwriteTargetFileWithTemporary ();
+    return part.overwriteTargetFileWithTemporary();
 }
 } // namespace praxle::presetfile

@@ -34,13 +34,13 @@ inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int size
     ("nan", "inf", "1e999", "abc", ""). */
 inline std::optional<double> storedNumber (const juce::var& stored)
 {
-    if (stored.isString ())
+    if (stored.isString())
     {
-        const auto text = stored.toString ().trim ();
-        if (text.isEmpty () || !text.containsOnly ("0123456789+-.eE"))
+        const auto text = stored.toString().trim();
+        if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
             return std::nullopt;
     }
-    else if (!(stored.isDouble () || stored.isInt () || stored.isInt64 () || stored.isBool ()))
+    else if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()))
         return std::nullopt;
     const auto number = (double)stored;
     return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
@@ -59,16 +59,16 @@ inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::I
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
     for (auto child : tree)
     {
-        const auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString ());
-        if (parameter == nullptr || !child.hasProperty (valueProperty))
+        const auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
         const auto number = storedNumber (child.getProperty (valueProperty));
-        if (!number.has_value ())
+        if (! number.has_value())
         {
             child.removeProperty (valueProperty, nullptr);
             continue;
         }
-        const auto& range = parameter->getNormalisableRange ();
+        const auto& range = parameter->getNormalisableRange();
         if (*number < range.start || *number > range.end)
             child.setProperty (valueProperty, std::clamp (*number, (double)range.start, (double)range.end),
                                nullptr);

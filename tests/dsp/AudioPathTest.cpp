@@ -39,7 +39,7 @@ Signal silence (int samples)
     return {std::vector<float> ((size_t)samples), std::vector<float> ((size_t)samples)};
 }
 
-RoomHallParams wetOnly ()
+RoomHallParams wetOnly()
 {
     RoomHallParams p;
     p.mix = 1.0f;
@@ -51,19 +51,19 @@ RoomHallParams wetOnly ()
 class AudioPath : public testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        engine = std::make_unique<RoomHallEngine> ();
+        engine = std::make_unique<RoomHallEngine>();
         engine->prepare (rate);
     }
 
     /** Processes the signal in place in blocks of 64 with the given controls. */
     void run (const RoomHallParams& controls, Signal& s)
     {
-        for (size_t start = 0; start < s.left.size (); start += 64)
+        for (size_t start = 0; start < s.left.size(); start += 64)
         {
-            const auto n = (int)std::min<size_t> (64, s.left.size () - start);
-            engine->process (controls, s.left.data () + start, s.right.data () + start, n);
+            const auto n = (int)std::min<size_t> (64, s.left.size() - start);
+            engine->process (controls, s.left.data() + start, s.right.data() + start, n);
         }
     }
 
@@ -97,7 +97,7 @@ float largestStep (const std::vector<float>& x, size_t from, size_t to)
 
 TEST_F (AudioPath, ChangesThatDoNotNeedAFreshPairGlide)
 {
-    auto controls = wetOnly ();
+    auto controls = wetOnly();
     render (controls, noise (4800, 0.3f));
 
     // A knob turned as far as it goes: same generation, however large the change.
@@ -121,7 +121,7 @@ TEST_F (AudioPath, ChangesThatDoNotNeedAFreshPairGlide)
 
 TEST_F (AudioPath, ASoundChangeFadesInAFreshPairAndHoldsTheOldInput)
 {
-    auto a = wetOnly ();
+    auto a = wetOnly();
     render (a, noise (9600, 0.3f));
     auto b = a;
     b.generation = 1;
@@ -143,12 +143,12 @@ TEST_F (AudioPath, ASoundChangeFadesInAFreshPairAndHoldsTheOldInput)
 TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
 {
     // Noise, then silence, then a preset change in the silence: the old tail keeps ringing.
-    auto a = wetOnly ();
+    auto a = wetOnly();
     auto signal = noise (24000, 0.3f);
-    std::fill (signal.left.begin () + 12000, signal.left.end (), 0.0f);
-    std::fill (signal.right.begin () + 12000, signal.right.end (), 0.0f);
-    Signal before{{signal.left.begin (), signal.left.begin () + 14400},
-                  {signal.right.begin (), signal.right.begin () + 14400}};
+    std::fill (signal.left.begin() + 12000, signal.left.end(), 0.0f);
+    std::fill (signal.right.begin() + 12000, signal.right.end(), 0.0f);
+    Signal before{{signal.left.begin(), signal.left.begin() + 14400},
+                  {signal.right.begin(), signal.right.begin() + 14400}};
     run (a, before);
 
     auto b = a;
@@ -166,7 +166,7 @@ TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
 
 TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
 {
-    auto a = wetOnly ();
+    auto a = wetOnly();
     auto before = render (a, noise (24000, 0.3f));
     auto b = a;
     b.generation = 1;
@@ -182,7 +182,7 @@ TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
 
 TEST_F (AudioPath, SwitchingBackDuringASwitchReactivatesTheOldPairWithoutAReset)
 {
-    auto a = wetOnly ();
+    auto a = wetOnly();
     render (a, noise (9600, 0.3f));
     auto b = a;
     b.generation = 1;
@@ -203,13 +203,13 @@ TEST_F (AudioPath, SwitchingBackDuringASwitchReactivatesTheOldPairWithoutAReset)
 
 TEST_F (AudioPath, AFrozenTailIsReleasedOnASwitchAndDiesAway)
 {
-    render (wetOnly (), noise (9600, 0.3f));
-    auto frozen = wetOnly ();
+    render (wetOnly(), noise (9600, 0.3f));
+    auto frozen = wetOnly();
     frozen.room.freeze = frozen.hall.freeze = true;
     const auto held = render (frozen, silence (48000));
     EXPECT_GT (rms (held.left, 43200, 48000), 0.5 * rms (held.left, 0, 4800)) << "freeze sustains";
 
-    auto next = wetOnly ();
+    auto next = wetOnly();
     next.generation = 1;
     next.blend = 0.2f;
     render (next, silence (6 * 48000));
@@ -219,19 +219,19 @@ TEST_F (AudioPath, AFrozenTailIsReleasedOnASwitchAndDiesAway)
 
 TEST_F (AudioPath, MixZeroIsTheDrySignalTimesTheOutputGainAndMixOneHasNoDry)
 {
-    auto dryOnly = wetOnly ();
+    auto dryOnly = wetOnly();
     dryOnly.mix = 0.0f;
     dryOnly.outputDb = -6.0f;
     const auto in = noise (4800, 0.5f);
     const auto out = render (dryOnly, in);
     const auto gain = std::pow (10.0f, -6.0f / 20.0f);
-    for (size_t i = 0; i < in.left.size (); ++i)
+    for (size_t i = 0; i < in.left.size(); ++i)
         ASSERT_EQ (out.left[i], in.left[i] * gain) << i;
 
-    SetUp ();
+    SetUp();
     auto impulse = silence (64);
     impulse.left[0] = impulse.right[0] = 1.0f;
-    const auto wet = render (wetOnly (), impulse);
+    const auto wet = render (wetOnly(), impulse);
     EXPECT_EQ (wet.left[0], 0.0f) << "no dry signal at mix 1";
 }
 
@@ -246,16 +246,16 @@ TEST_F (AudioPath, DuckingReducesTheWetByTheLevelAboveTheThreshold)
         // A square wave has a constant peak, so the envelope settles exactly on its level.
         const auto level = std::pow (10.0f, c.envelopeDb / 20.0f);
         auto square = silence (24000);
-        for (size_t i = 0; i < square.left.size (); ++i)
+        for (size_t i = 0; i < square.left.size(); ++i)
             square.left[i] = square.right[i] = (i / 50) % 2 == 0 ? level : -level;
 
-        auto open = wetOnly ();
+        auto open = wetOnly();
         auto ducked = open;
         ducked.duck = 1.0f;
         ducked.duckThresholdDb = -30.0f;
-        SetUp ();
+        SetUp();
         const auto reference = render (open, square);
-        SetUp ();
+        SetUp();
         const auto reduced = render (ducked, square);
 
         const auto measuredDb =

@@ -49,11 +49,11 @@ struct Stereo
 // Impulse response of a single engine, long enough for a decay of `longestDecay` seconds.
 Stereo renderImpulse (const EngineParams& params, Network network, double fs, double longestDecay)
 {
-    auto engine = std::make_unique<ReverbEngine> ();
+    auto engine = std::make_unique<ReverbEngine>();
     engine->prepare (fs, network);
     engine->params = params;
-    engine->updateDerived ();
-    engine->reset ();
+    engine->updateDerived();
+    engine->reset();
     const int length = renderLength (longestDecay, fs);
     Stereo ir{std::vector<float> (length), std::vector<float> (length)};
     for (int n = 0; n < length; ++n)
@@ -61,7 +61,7 @@ Stereo renderImpulse (const EngineParams& params, Network network, double fs, do
     return ir;
 }
 
-EngineParams cappedControls ()
+EngineParams cappedControls()
 {
     EngineParams p;
     p.decay = 2.0f;
@@ -112,7 +112,7 @@ TEST (DecayModel, CappedSettingRingsNoLongerThanTheCap)
 {
     // A low treble crossover pulls the mid band down; reaching the requested decay there would make the
     // band between the crossovers ring past 1.25 times the longest requested decay.
-    const EngineParams p = cappedControls ();
+    const EngineParams p = cappedControls();
     const double loop = ReverbEngine::loopDecayFor (p, Network::hall, 48000.0);
     const double cap = 1.25 * p.decay;
     EXPECT_NEAR (ReverbEngine::longestDecayFor (p, Network::hall, 48000.0, loop), cap, cap * 1e-5);
@@ -166,7 +166,7 @@ TEST (DecayModel, RenderedEngineDecayMatchesThePrediction)
 TEST (DecayModel, RenderedCappedEngineRingsAtTheCap)
 {
     // The longest-ringing band (around 100 Hz here) decays in the cap's time.
-    const EngineParams p = cappedControls ();
+    const EngineParams p = cappedControls();
     const Stereo ir = renderImpulse (p, Network::hall, 48000.0, 1.25 * p.decay);
     const double measured = 0.5 * (praxle::test::octaveBandT30 (ir.left, 125.0, 48000.0) +
                                    praxle::test::octaveBandT30 (ir.right, 125.0, 48000.0));
@@ -200,10 +200,10 @@ TEST (DecayModel, RenderedPairDecayMatchesThePrediction)
     const double fs = 48000.0;
     for (const auto& c : cases)
     {
-        auto engine = std::make_unique<RoomHallEngine> ();
+        auto engine = std::make_unique<RoomHallEngine>();
         auto& pair = engine->pairs[0];
         pair.prepare (static_cast<float> (fs));
-        engine->reset ();
+        engine->reset();
         RoomHallParams params;
         params.series = c.series;
         params.blend = c.blend;

@@ -43,7 +43,7 @@ TEST (DelayLine, AllocatesTheSmallestPowerOfTwoOfAtLeast64)
     {
         DelayLine line;
         line.allocate (request);
-        EXPECT_EQ (line.length (), expected) << "minimum length " << request;
+        EXPECT_EQ (line.length(), expected) << "minimum length " << request;
     }
 }
 
@@ -67,7 +67,7 @@ TEST (DelayLine, HalfSampleReadIsTheWindowedSinc)
     for (int i = 0; i < 300; ++i)
     {
         pushed.push_back (noise (rng));
-        line.push (pushed.back ());
+        line.push (pushed.back());
     }
 
     // Tap k of the read at 30.5 sits at delay 30 + k - 23 (k = 0 ... 47); sample "n pushes ago" is
@@ -77,7 +77,7 @@ TEST (DelayLine, HalfSampleReadIsTheWindowedSinc)
     for (int k = 0; k < 48; ++k)
     {
         const double h = referenceKernel ((k - 23) - 0.5);
-        weighted += h * pushed[pushed.size () - static_cast<std::size_t> (30 - 23 + k)];
+        weighted += h * pushed[pushed.size() - static_cast<std::size_t> (30 - 23 + k)];
         sum += h;
     }
     EXPECT_NEAR (line.readFdn (30.5), weighted / sum, 2e-6);
@@ -119,17 +119,17 @@ TEST (DelayLine, WrappedAndContiguousReadsAgree)
     for (int i = 0; i < 200; ++i)
     {
         pushed.push_back (noise (rng));
-        line.push (pushed.back ());
+        line.push (pushed.back());
         if (i < 64)
             continue;
         double expected = 0.0;
-        const float* row = praxle::dsp::FdnReadTable::get () + 256 * 48;
+        const float* row = praxle::dsp::FdnReadTable::get() + 256 * 48;
         for (int k = 0; k < 48; ++k)
-            expected += row[k] * pushed[pushed.size () - static_cast<std::size_t> (30 - 23 + k)];
+            expected += row[k] * pushed[pushed.size() - static_cast<std::size_t> (30 - 23 + k)];
         ASSERT_NEAR (line.readFdn (30.5), expected, 1e-5) << "write position " << i;
         // Kernels read the taps as one contiguous run: the slots past the end repeat the first ones.
         for (std::size_t j = 0; j < DelayLine::mirroredSlots; ++j)
-            ASSERT_EQ (line.data ()[line.length () + j], line.data ()[j]) << "slot " << j << ", write " << i;
+            ASSERT_EQ (line.data()[line.length() + j], line.data()[j]) << "slot " << j << ", write " << i;
     }
 }
 
@@ -142,7 +142,7 @@ TEST (DelayLine, NeverAllocatedLineReadsSilence)
 
 TEST (FdnReadTable, RowsHaveUnitDcGainAndIntegerRowsAreImpulses)
 {
-    const float* table = praxle::dsp::FdnReadTable::get ();
+    const float* table = praxle::dsp::FdnReadTable::get();
     for (int row = 0; row <= 512; ++row)
     {
         double sum = 0.0;
@@ -159,13 +159,13 @@ TEST (FdnReadTable, RowsHaveUnitDcGainAndIntegerRowsAreImpulses)
 
 TEST (SimdKernels, EveryInstructionSetAgreesWithTheBaseline)
 {
-    const auto& base = praxle::dsp::baselineKernels ();
+    const auto& base = praxle::dsp::baselineKernels();
     std::vector<const praxle::dsp::SimdKernels*> wide;
-    for (const auto* kernels : {praxle::dsp::avx2Kernels (), praxle::dsp::avx512Kernels ()})
+    for (const auto* kernels : {praxle::dsp::avx2Kernels(), praxle::dsp::avx512Kernels()})
         if (kernels != nullptr)
             wide.push_back (kernels);
-    if (wide.empty ())
-        GTEST_SKIP () << "CPU without AVX2/FMA";
+    if (wide.empty())
+        GTEST_SKIP() << "CPU without AVX2/FMA";
 
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
@@ -181,26 +181,26 @@ TEST (SimdKernels, EveryInstructionSetAgreesWithTheBaseline)
         weightsR[k] = k % 5 == 0 ? 1.0f : -1.0f;
     }
     std::vector<float> mixedBase = a;
-    base.hadamard32 (mixedBase.data (), signs.data ());
+    base.hadamard32 (mixedBase.data(), signs.data());
     float sumsBase[2];
-    base.dotPair32 (a.data (), weightsL.data (), weightsR.data (), sumsBase);
+    base.dotPair32 (a.data(), weightsL.data(), weightsR.data(), sumsBase);
 
-    const float* table = praxle::dsp::FdnReadTable::oldestFirst ();
+    const float* table = praxle::dsp::FdnReadTable::oldestFirst();
     for (const auto* kernels : wide)
     {
         for (int row = 0; row < 512; row += 37)
         {
-            const praxle::dsp::FdnTapSet set{samples.data (), table + row * 48, 0.37f};
+            const praxle::dsp::FdnTapSet set{samples.data(), table + row * 48, 0.37f};
             EXPECT_NEAR (kernels->fdnRead (set), base.fdnRead (set), 1e-5f) << kernels->name;
         }
 
         std::vector<float> mixed = a;
-        kernels->hadamard32 (mixed.data (), signs.data ());
+        kernels->hadamard32 (mixed.data(), signs.data());
         for (int k = 0; k < 32; ++k)
             EXPECT_NEAR (mixed[k], mixedBase[k], 1e-6f) << kernels->name;
 
         float sums[2];
-        kernels->dotPair32 (a.data (), weightsL.data (), weightsR.data (), sums);
+        kernels->dotPair32 (a.data(), weightsL.data(), weightsR.data(), sums);
         EXPECT_NEAR (sums[0], sumsBase[0], 1e-5f) << kernels->name;
         EXPECT_NEAR (sums[1], sumsBase[1], 1e-5f) << kernels->name;
     }
@@ -214,25 +214,25 @@ TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     std::vector<DelayLine> lines (32);
     praxle::dsp::FdnLineBank bank;
-    bank.table = praxle::dsp::FdnReadTable::oldestFirst ();
+    bank.table = praxle::dsp::FdnReadTable::oldestFirst();
     alignas (32) double delays[32];
     for (int k = 0; k < 32; ++k)
     {
         lines[k].allocate (64u << (k % 4));
         for (int i = 0; i < 300 + 37 * k; ++i)
             lines[k].push (noise (rng));
-        const auto length = static_cast<double> (lines[k].length ());
+        const auto length = static_cast<double> (lines[k].length());
         const double wanted[] = {
             3.0, 24.0, 30.5, length - 25.0, length + 10.0, 24.0 + 0.61 * k, length - 40.3, std::nan ("")};
         delays[k] = wanted[k % 8];
-        bank.data[k] = lines[k].data ();
-        bank.mask[k] = static_cast<unsigned> (lines[k].length () - 1);
-        bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition ());
+        bank.data[k] = lines[k].data();
+        bank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
+        bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
         bank.longest[k] = length - 25.0;
     }
 
     for (const auto* kernels :
-         {&praxle::dsp::baselineKernels (), praxle::dsp::avx2Kernels (), praxle::dsp::avx512Kernels ()})
+         {&praxle::dsp::baselineKernels(), praxle::dsp::avx2Kernels(), praxle::dsp::avx512Kernels()})
     {
         if (kernels == nullptr)
             continue;
@@ -245,14 +245,14 @@ TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
 
 TEST (SimdKernels, HadamardMixIsOrthonormal)
 {
-    const auto& kernels = praxle::dsp::simdKernels ();
+    const auto& kernels = praxle::dsp::simdKernels();
     std::vector<float> signs (32, 1.0f);
     std::vector<std::vector<float>> columns;
     for (int j = 0; j < 32; ++j)
     {
         std::vector<float> column (32, 0.0f);
         column[j] = 1.0f;
-        kernels.hadamard32 (column.data (), signs.data ());
+        kernels.hadamard32 (column.data(), signs.data());
         columns.push_back (column);
     }
     for (int i = 0; i < 32; ++i)

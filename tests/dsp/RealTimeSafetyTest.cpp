@@ -22,15 +22,15 @@ TEST (AllocationCounter, CountsADeliberateAllocation)
     auto* block = new std::vector<int> (16);
     escaped = block;
     delete block;
-    EXPECT_GE (counter.count (), 2u);
+    EXPECT_GE (counter.count(), 2u);
 }
 
 TEST (RealTimeSafety, PairNeverAllocatesAfterPrepare)
 {
-    auto engine = std::make_unique<RoomHallEngine> ();
+    auto engine = std::make_unique<RoomHallEngine>();
     for (auto& pair : engine->pairs)
         pair.prepare (48000.0f);
-    engine->reset ();
+    engine->reset();
 
     RoomHallParams params;
     AllocationCounter counter;
@@ -57,7 +57,7 @@ TEST (RealTimeSafety, PairNeverAllocatesAfterPrepare)
         pair.gains (wet);
         pair.tick (n % 100 == 0 ? 1.0f : 0.0f, 0.0f, l, r);
     }
-    engine->reset ();
-    pair.room.reset ();
-    EXPECT_EQ (counter.count (), 0u);
+    engine->reset();
+    pair.room.reset();
+    EXPECT_EQ (counter.count(), 0u);
 }

@@ -15,7 +15,7 @@ using Network = ReverbEngine::Network;
 
 std::unique_ptr<ReverbEngine> preparedEngine (double sampleRate, Network network)
 {
-    auto engine = std::make_unique<ReverbEngine> ();
+    auto engine = std::make_unique<ReverbEngine>();
     engine->prepare (sampleRate, network);
     return engine;
 }
@@ -66,9 +66,9 @@ float largestJump (const std::vector<float>& x, std::size_t from, std::size_t to
 TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
 {
     auto engine = preparedEngine (48000.0, Network::room);
-    EXPECT_EQ (engine->lines[0].length (), 2048u);
-    EXPECT_EQ (engine->lines[31].length (), 8192u);
-    EXPECT_EQ (engine->preDelayL.length (), 32768u);
+    EXPECT_EQ (engine->lines[0].length(), 2048u);
+    EXPECT_EQ (engine->lines[31].length(), 8192u);
+    EXPECT_EQ (engine->preDelayL.length(), 32768u);
 
     const float atTableRate[8][2] = {{13, 17},   {23, 29},   {41, 47},   {67, 79},
                                      {107, 127}, {173, 191}, {281, 311}, {419, 457}};
@@ -105,14 +105,14 @@ TEST (ReverbEngineSetup, DerivedValuesHoldControlsInRange)
     engine->params.trebleXover = 1000.0f;
     engine->params.motionRate = 20.0f;
     engine->params.drift = 0.0f;
-    engine->updateDerived ();
+    engine->updateDerived();
     EXPECT_NEAR (engine->lowXover, 547.7f, 0.05f);
     EXPECT_NEAR (engine->highXover, 1095.4f, 0.05f);
     EXPECT_EQ (engine->modRate, 8.0f);
     EXPECT_NEAR (engine->mods.maxStep, 1.0 - std::pow (2.0, -0.01 / 1200.0), 1e-15);
 
     engine->params.decay = 0.01f;
-    engine->updateDerived ();
+    engine->updateDerived();
     EXPECT_GE (engine->decayMid, 0.05f);
     EXPECT_GE (engine->decayLow, 0.05f);
     EXPECT_GE (engine->decayHigh, 0.05f);
@@ -124,7 +124,7 @@ TEST (ReverbEngineProcess, SilenceGivesExactSilence)
     {
         auto engine = preparedEngine (48000.0, network);
         const Stereo out = render (*engine, 4800, [] (int) { return std::pair{0.0f, 0.0f}; });
-        for (std::size_t n = 0; n < out.left.size (); ++n)
+        for (std::size_t n = 0; n < out.left.size(); ++n)
             ASSERT_TRUE (out.left[n] == 0.0f && out.right[n] == 0.0f) << n;
     }
 }
@@ -140,7 +140,7 @@ TEST (ReverbEngineProcess, ResetReplaysTheSameOutput)
     const auto source = [&] (int n) { return input[n]; };
 
     const Stereo first = render (*engine, 20000, source);
-    engine->reset ();
+    engine->reset();
     const Stereo again = render (*engine, 20000, source);
     const Stereo other = render (*twin, 20000, source);
     EXPECT_EQ (first.left, again.left);
@@ -153,11 +153,11 @@ TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
 {
     auto engine = preparedEngine (48000.0, Network::room);
     engine->params.decay = 0.5f; // short, so any leak would show within the test
-    engine->updateDerived ();
+    engine->updateDerived();
     std::mt19937 rng (9);
     render (*engine, 24000, [&] (int) { return noiseSample (rng); });
     engine->params.freeze = true;
-    engine->updateDerived ();
+    engine->updateDerived();
     // Input keeps playing: freeze must fade it out of the loops.
     const Stereo held = render (*engine, 4 * 48000, [&] (int) { return noiseSample (rng); });
     const double early = rms (held.left, 24000, 48000) + rms (held.right, 24000, 48000);
@@ -166,7 +166,7 @@ TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
     EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 0.5);
 
     engine->params.freeze = false;
-    engine->updateDerived ();
+    engine->updateDerived();
     const Stereo released = render (*engine, 48000, [] (int) { return std::pair{0.0f, 0.0f}; });
     EXPECT_LT (rms (released.left, 40000, 48000), 0.01 * early);
 }
@@ -194,7 +194,7 @@ TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
         auto engine = preparedEngine (48000.0, Network::hall);
         engine->params.size = 0.3f;
         engine->params.decay = 1.5f;
-        engine->updateDerived ();
+        engine->updateDerived();
         const auto tone = [] (int n)
         {
             const float x = 0.5f * std::sin (2.0f * std::numbers::pi_v<float> * 440.0f * n / 48000.0f);
@@ -202,7 +202,7 @@ TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
         };
         const Stereo before = render (*engine, 48000, tone);
         change.change (engine->params);
-        engine->updateDerived ();
+        engine->updateDerived();
         const Stereo after = render (*engine, 24000, [&] (int n) { return tone (n + 48000); });
         const float steady =
             std::max (largestJump (before.left, 24000, 48000), largestJump (before.right, 24000, 48000));
@@ -218,7 +218,7 @@ TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
     engine->params.motion = 4.0f;
     engine->params.motionRate = 8.0f;
     engine->params.drift = 1.0f;
-    engine->updateDerived ();
+    engine->updateDerived();
     const double bound = 1.0 - std::pow (2.0, -1.0 / 1200.0);
     ASSERT_NEAR (engine->mods.maxStep, bound, 1e-15);
 
@@ -230,7 +230,7 @@ TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
         if (n == 24000) // motion off: the offsets return to zero, still at the bounded speed
         {
             engine->params.motion = 0.0f;
-            engine->updateDerived ();
+            engine->updateDerived();
         }
         engine->process (0.1f, -0.1f, outL, outR, 1.0f);
         for (int k = 0; k < 32; ++k)

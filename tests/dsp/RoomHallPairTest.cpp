@@ -25,25 +25,25 @@ class PairTest : public testing::Test
 protected:
     static constexpr float sampleRate = 48000.0f;
 
-    void SetUp () override
+    void SetUp() override
     {
-        engine = std::make_unique<RoomHallEngine> ();
+        engine = std::make_unique<RoomHallEngine>();
         engine->pairs[0].prepare (sampleRate);
-        engine->reset ();
+        engine->reset();
     }
 
-    RoomHallEngine::Pair& pair () { return engine->pairs[0]; }
+    RoomHallEngine::Pair& pair() { return engine->pairs[0]; }
 
     // Resets the pair, snaps it to `params` and renders seeded noise for `samples` samples.
     Stereo renderNoise (const RoomHallParams& params, int samples, unsigned seed = 1)
     {
-        engine->reset ();
-        pair ().set (params, true);
+        engine->reset();
+        pair().set (params, true);
         std::mt19937 rng (seed);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
         Stereo out{std::vector<float> (samples), std::vector<float> (samples)};
         for (int n = 0; n < samples; ++n)
-            pair ().tick (noise (rng), noise (rng), out.left[n], out.right[n]);
+            pair().tick (noise (rng), noise (rng), out.left[n], out.right[n]);
         return out;
     }
 
@@ -55,12 +55,12 @@ double power (const std::vector<float>& x)
     double sum = 0.0;
     for (const float v : x)
         sum += static_cast<double> (v) * v;
-    return sum / static_cast<double> (x.size ());
+    return sum / static_cast<double> (x.size());
 }
 
 int firstAudible (const std::vector<float>& x)
 {
-    for (std::size_t n = 0; n < x.size (); ++n)
+    for (std::size_t n = 0; n < x.size(); ++n)
         if (std::abs (x[n]) > 1e-9f)
             return static_cast<int> (n);
     return -1;
@@ -107,15 +107,15 @@ TEST_F (PairTest, RoutingChangeGlidesWithoutAClick)
         steadyJump = std::max (steadyJump, std::abs (steady.left[n] - steady.left[n - 1]));
 
     params.series = true;
-    pair ().set (params, false);
+    pair().set (params, false);
     std::mt19937 rng (2);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    float previous = steady.left.back ();
+    float previous = steady.left.back();
     float jump = 0.0f;
     for (int n = 0; n < 9600; ++n)
     {
         float l = 0.0f, r = 0.0f;
-        pair ().tick (noise (rng), noise (rng), l, r);
+        pair().tick (noise (rng), noise (rng), l, r);
         jump = std::max (jump, std::abs (l - previous));
         previous = l;
     }
@@ -149,11 +149,11 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
     params.room.trebleMult = 1.0f;
     params.room.damp = 0.0f;
     params.room.lowCut = 0.0f;
-    pair ().set (params, true);
-    EXPECT_NEAR (std::exp (pair ().roomGainSmoother.current ()), 1.0, 1e-5);
+    pair().set (params, true);
+    EXPECT_NEAR (std::exp (pair().roomGainSmoother.current()), 1.0, 1e-5);
 
     // Find the decay at which the estimated diffuse power is half of the reference and check a sqrt(2) step.
-    const ReverbEngine& room = pair ().room;
+    const ReverbEngine& room = pair().room;
     const double reference = room.estimatedDiffusePower (0.3f, 1.2f);
     double lo = 0.05, hi = 1.2;
     for (int i = 0; i < 60; ++i)
@@ -162,11 +162,11 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
         (room.estimatedDiffusePower (0.3f, static_cast<float> (mid)) > 0.5 * reference ? hi : lo) = mid;
     }
     RoomHallEngine::LoudnessCompensation loudness;
-    loudness.refPower = pair ().roomLoudness.refPower;
+    loudness.refPower = pair().roomLoudness.refPower;
     ReverbEngine probe;
     probe.prepare (sampleRate, ReverbEngine::Network::room);
     probe.params = params.room;
-    probe.updateDerived ();
+    probe.updateDerived();
     probe.decayMid = probe.decayLow = probe.decayHigh = static_cast<float> (hi);
     EXPECT_NEAR (std::exp (loudness.logGainFor (probe)), std::sqrt (2.0), 1e-4);
 }
@@ -175,10 +175,10 @@ TEST_F (PairTest, WetGainIsEqualPowerInTheMix)
 {
     const auto wetFor = [this] (float mix, float gain)
     {
-        pair ().mixSmoother.snapTo (mix);
-        pair ().outputGainSmoother.snapTo (gain);
+        pair().mixSmoother.snapTo (mix);
+        pair().outputGainSmoother.snapTo (gain);
         float wet = -1.0f;
-        pair ().gains (wet);
+        pair().gains (wet);
         return wet;
     };
     EXPECT_EQ (wetFor (0.0f, 1.0f), 0.0f);
@@ -196,10 +196,10 @@ TEST_F (PairTest, VoicingShelvesHaveTheirGainsAtDcAndNyquist)
             y = filter.process (nyquist && n % 2 ? -1.0 : 1.0);
         return 20.0 * std::log10 (std::abs (y));
     };
-    EXPECT_NEAR (gainDb (pair ().lowShelfL, false), 2.5, 1e-6);
-    EXPECT_NEAR (gainDb (pair ().lowShelfR, true), 0.0, 1e-6);
-    EXPECT_NEAR (gainDb (pair ().highShelfL, false), 0.0, 1e-6);
-    EXPECT_NEAR (gainDb (pair ().highShelfR, true), -5.5, 1e-6);
+    EXPECT_NEAR (gainDb (pair().lowShelfL, false), 2.5, 1e-6);
+    EXPECT_NEAR (gainDb (pair().lowShelfR, true), 0.0, 1e-6);
+    EXPECT_NEAR (gainDb (pair().highShelfL, false), 0.0, 1e-6);
+    EXPECT_NEAR (gainDb (pair().highShelfR, true), -5.5, 1e-6);
 }
 
 TEST (RoomHallEngine, SameIgnoresOnlyMixOutputAndDucking)

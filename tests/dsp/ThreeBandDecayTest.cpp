@@ -84,7 +84,7 @@ TEST (ThreeBandDecay, EachShelfMeetsItsDecayAtDcCrossoverAndNyquist)
         const double atXover = 4.0 * d / 2.0;
         const double atNyquist = lowShelf ? 4.0 * d * (1.0 - q) : 4.0 * q * d;
         const ThreeBandDecay filter = preparedFilter (fs, t);
-        SCOPED_TRACE (testing::Message () << "fs " << fs << (lowShelf ? " low shelf" : " high shelf"));
+        SCOPED_TRACE (testing::Message() << "fs " << fs << (lowShelf ? " low shelf" : " high shelf"));
         EXPECT_NEAR (measuredLogGain (filter, 0.0, fs), lmid + atDc, 2e-5);
         EXPECT_NEAR (measuredLogGain (filter, xover, fs), lmid + atXover, 2e-5);
         EXPECT_NEAR (measuredLogGain (filter, fs / 2.0, fs), lmid + atNyquist, 2e-5);
@@ -124,7 +124,7 @@ TEST (ThreeBandDecay, FirstTargetAppliesAtOnceAndLaterOnesGlide)
     filter.process (1.0f);
     const double first = ln60dB * 0.1 / 2.0;
     EXPECT_NEAR (std::log (filter.currentCoefficient (6)), first, 1e-12);
-    EXPECT_FALSE (filter.isSmoothing ());
+    EXPECT_FALSE (filter.isSmoothing());
 
     // Two cascaded one-poles of time constant tau reach half of a step after 1.678 tau.
     const double halfwayPerTau = 1.678;
@@ -138,7 +138,7 @@ TEST (ThreeBandDecay, FirstTargetAppliesAtOnceAndLaterOnesGlide)
     };
     for (const auto& glide : glides)
     {
-        filter.reset ();
+        filter.reset();
         filter.setTarget (0.1, 2.0, 2.0, 2.0, 400.0, 3500.0);
         filter.process (0.0f);
         filter.setTarget (0.1, glide.decay, glide.decay, glide.decay, 400.0, 3500.0);
@@ -147,11 +147,11 @@ TEST (ThreeBandDecay, FirstTargetAppliesAtOnceAndLaterOnesGlide)
         EXPECT_NEAR (samples, halfwayPerTau * glide.tauSeconds * fs, 16 + 0.05 * glide.tauSeconds * fs)
             << "decay " << glide.decay;
 
-        for (int n = 0; n < 2 * 48000 && filter.isSmoothing (); ++n)
+        for (int n = 0; n < 2 * 48000 && filter.isSmoothing(); ++n)
             filter.process (0.0f);
         for (int n = 0; n < 16; ++n)
             filter.process (0.0f);
-        EXPECT_FALSE (filter.isSmoothing ());
+        EXPECT_FALSE (filter.isSmoothing());
         EXPECT_NEAR (std::log (filter.currentCoefficient (6)), to, 1e-9);
     }
 }
@@ -167,15 +167,15 @@ TEST (ThreeBandDecay, AnIdleFilterToldItsCallCountGlidesLikeOneCalledEverySample
     for (std::uint32_t n = 0; n < idleCalls; ++n)
         everySample.process (0.0f);
     skipping.process (0.0f);
-    ASSERT_TRUE (skipping.isIdle ());
+    ASSERT_TRUE (skipping.isIdle());
     skipping.setCallsSinceReset (idleCalls);
 
     everySample.setTarget (0.03, 3.0, 4.0, 1.0, 200.0, 5000.0);
     skipping.setTarget (0.03, 3.0, 4.0, 1.0, 200.0, 5000.0);
     for (int n = 0; n < 4000; ++n)
     {
-        everySample.advanceCoefficients ();
-        skipping.advanceCoefficients ();
+        everySample.advanceCoefficients();
+        skipping.advanceCoefficients();
         for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
             ASSERT_EQ (skipping.currentCoefficient (i), everySample.currentCoefficient (i)) << n << " " << i;
     }
@@ -216,18 +216,18 @@ TEST (ThreeBandDecay, VectorBankMatchesTheSingleFilter)
         filters[k].prepare (fs, 0);
         filters[k].setTarget (0.01 + 0.002 * k, 1.0 + 0.2 * k, 2.0, 0.3 + 0.05 * k, 100.0 + 30 * k,
                               2000.0 + 100 * k);
-        filters[k].advanceCoefficients ();
-        const auto c = filters[k].coefficients ();
+        filters[k].advanceCoefficients();
+        const auto c = filters[k].coefficients();
         const float values[7] = {c.a, c.b, c.c, c.e, c.f, c.g, c.gain};
         for (int i = 0; i < 7; ++i)
             coefficients[i * 32 + k] = values[i];
     }
-    for (const auto* kernels : {&praxle::dsp::baselineKernels (), praxle::dsp::avx2Kernels ()})
+    for (const auto* kernels : {&praxle::dsp::baselineKernels(), praxle::dsp::avx2Kernels()})
     {
         if (kernels == nullptr)
             continue;
         std::vector<ThreeBandDecay> single = filters;
-        std::fill (state.begin (), state.end (), 0.0f);
+        std::fill (state.begin(), state.end(), 0.0f);
         for (int n = 0; n < 200; ++n)
         {
             std::vector<float> io (32);
@@ -236,7 +236,7 @@ TEST (ThreeBandDecay, VectorBankMatchesTheSingleFilter)
             std::vector<float> expected (32);
             for (int k = 0; k < 32; ++k)
                 expected[k] = single[k].process (io[k]);
-            kernels->loopFilters32 (io.data (), coefficients.data (), state.data ());
+            kernels->loopFilters32 (io.data(), coefficients.data(), state.data());
             for (int k = 0; k < 32; ++k)
                 ASSERT_NEAR (io[k], expected[k], 1e-5f) << kernels->name << " lane " << k << " sample " << n;
         }

@@ -48,7 +48,7 @@ await log("still at " + location.href);
 )js";
 
 /** Injects pageScript once the embedded page has loaded; harmless before that. */
-juce::String injection ()
+juce::String injection()
 {
     return "(function () {"
            "  if (window.__praxleEndToEnd || location.protocol !== 'juce:' || document.readyState !== "
@@ -68,82 +68,82 @@ juce::String injection ()
 struct Condition
 {
     juce::String description;
-    std::function<bool ()> holds;
+    std::function<bool()> holds;
     bool met = false;
 };
 
 class EditorEndToEnd : public juce::JUCEApplication, private juce::Timer
 {
 public:
-    const juce::String getApplicationName () override { return "praxle_editor_end_to_end"; }
-    const juce::String getApplicationVersion () override { return "1"; }
-    bool moreThanOneInstanceAllowed () override { return true; }
+    const juce::String getApplicationName() override { return "praxle_editor_end_to_end"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String&) override
     {
-        useThrowAwayHome ();
-        plugin.reset (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
-        editor.reset (dynamic_cast<praxle::WebEditor*> (plugin->createEditor ()));
+        useThrowAwayHome();
+        plugin.reset (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+        editor.reset (dynamic_cast<praxle::WebEditor*> (plugin->createEditor()));
         window = std::make_unique<juce::DocumentWindow> ("Tollivar", juce::Colours::black, 0);
-        window->setContentNonOwned (editor.get (), true);
+        window->setContentNonOwned (editor.get(), true);
         window->setVisible (true);
 
-        check ("the editor opens at 864 x 768", editor->getWidth () == 864 && editor->getHeight () == 768);
-        browser = findBrowser ();
+        check ("the editor opens at 864 x 768", editor->getWidth() == 864 && editor->getHeight() == 768);
+        browser = findBrowser();
         check ("the editor holds a web view", browser != nullptr);
-        addConditions ();
-        started = juce::Time::getMillisecondCounter ();
+        addConditions();
+        started = juce::Time::getMillisecondCounter();
         startTimer (pollMilliseconds);
     }
 
-    void shutdown () override
+    void shutdown() override
     {
         window = nullptr;
         editor = nullptr;
         plugin = nullptr;
-        home.deleteRecursively ();
+        home.deleteRecursively();
     }
 
-    void systemRequestedQuit () override { quit (); }
+    void systemRequestedQuit() override { quit(); }
 
 private:
-    void useThrowAwayHome ()
+    void useThrowAwayHome()
     {
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                    .getNonexistentChildFile ("praxle-e2e", "");
-        home.createDirectory ();
+        home.createDirectory();
         // Set before the web view's process starts, which inherits it.
-        setenv ("HOME", home.getFullPathName ().toRawUTF8 (), 1);
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         for (const auto* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "PRAXLE_UI_URL"})
             unsetenv (variable);
     }
 
-    juce::WebBrowserComponent* findBrowser () const
+    juce::WebBrowserComponent* findBrowser() const
     {
-        for (auto* child : editor->getChildren ())
+        for (auto* child : editor->getChildren())
             if (auto* found = dynamic_cast<juce::WebBrowserComponent*> (child))
                 return found;
         return nullptr;
     }
 
-    juce::File logFile () const { return home.getChildFile ("Library/Logs/Tollivar/ui.log"); }
+    juce::File logFile() const { return home.getChildFile ("Library/Logs/Tollivar/ui.log"); }
 
     bool logged (const juce::String& line) const
     {
-        return logFile ().loadFileAsString ().contains ("e2e " + line + "\r\n");
+        return logFile().loadFileAsString().contains ("e2e " + line + "\r\n");
     }
 
-    int rangedParameterCount () const
+    int rangedParameterCount() const
     {
         int count = 0;
-        for (auto* parameter : plugin->getParameters ())
+        for (auto* parameter : plugin->getParameters())
             count += dynamic_cast<juce::RangedAudioParameter*> (parameter) != nullptr ? 1 : 0;
         return count;
     }
 
-    void addConditions ()
+    void addConditions()
     {
-        const auto root = juce::WebBrowserComponent::getResourceProviderRoot ();
+        const auto root = juce::WebBrowserComponent::getResourceProviderRoot();
         conditions = {
             {"the page fetched presets.json from memory with its type",
              [this]
@@ -152,15 +152,15 @@ private:
                                 " application/json");
              }},
             {"\"defaults\" answered every parameter",
-             [this] { return logged ("defaults " + juce::String (rangedParameterCount ())); }},
+             [this] { return logged ("defaults " + juce::String (rangedParameterCount())); }},
             {"\"loadPreset\" loaded Cathedral",
-             [this] { return logged ("loaded Cathedral") && plugin->presetName () == "Cathedral"; }},
+             [this] { return logged ("loaded Cathedral") && plugin->presetName() == "Cathedral"; }},
             {"the freeze relay moved the parameter",
-             [this] { return plugin->parameters.getRawParameterValue ("freeze")->load () > 0.5f; }},
+             [this] { return plugin->parameters.getRawParameterValue ("freeze")->load() > 0.5f; }},
             {"\"setUiState\" stored the page's text",
-             [this] { return plugin->uiState () == R"({"e2e":true})"; }},
+             [this] { return plugin->uiState() == R"({"e2e":true})"; }},
             {"\"setStageSize\" reshaped the window to 864 x 1004",
-             [this] { return editor->getWidth () == 864 && editor->getHeight () == 1004; }},
+             [this] { return editor->getWidth() == 864 && editor->getHeight() == 1004; }},
             {"the page received \"levels\"",
              [this] { return logged ("levels in,out,canUndo,canRedo,preset"); }},
             {"a navigation away from the resource root was refused",
@@ -168,50 +168,50 @@ private:
         };
     }
 
-    void timerCallback () override
+    void timerCallback() override
     {
-        browser->evaluateJavascript (injection ());
+        browser->evaluateJavascript (injection());
         auto allMet = true;
         for (auto& condition : conditions)
-            allMet = (condition.met = condition.met || condition.holds ()) && allMet;
+            allMet = (condition.met = condition.met || condition.holds()) && allMet;
 
-        const auto elapsed = (int)(juce::Time::getMillisecondCounter () - started);
+        const auto elapsed = (int)(juce::Time::getMillisecondCounter() - started);
         if (allMet || elapsed > timeLimitMilliseconds)
             finish (elapsed);
     }
 
-    void checkHostResizeKeepsAspect ()
+    void checkHostResizeKeepsAspect()
     {
-        auto* constrainer = editor->getConstrainer ();
+        auto* constrainer = editor->getConstrainer();
         auto bounds = juce::Rectangle<int> (0, 0, 1500, 900);
-        constrainer->checkBounds (bounds, editor->getBounds (), {0, 0, 10000, 10000}, false, false, true,
+        constrainer->checkBounds (bounds, editor->getBounds(), {0, 0, 10000, 10000}, false, false, true,
                                   true);
-        const auto ratio = (double)bounds.getWidth () / bounds.getHeight ();
+        const auto ratio = (double)bounds.getWidth() / bounds.getHeight();
         check ("host-driven resizing keeps the page's aspect",
-               std::abs (ratio - editor->getAspect ()) < 0.01 && bounds.getWidth () >= 648);
+               std::abs (ratio - editor->getAspect()) < 0.01 && bounds.getWidth() >= 648);
         editor->setWindowWidth (5000);
         check ("the widest window is 1944 wide at the page's aspect",
-               editor->getWidth () == 1944 &&
-                   editor->getHeight () == praxle::geometry::heightFor (1944, editor->getAspect ()));
+               editor->getWidth() == 1944 &&
+                   editor->getHeight() == praxle::geometry::heightFor (1944, editor->getAspect()));
     }
 
     void finish (int elapsed)
     {
-        stopTimer ();
+        stopTimer();
         for (const auto& condition : conditions)
             check (condition.description, condition.met);
         if (failures == 0)
-            checkHostResizeKeepsAspect ();
+            checkHostResizeKeepsAspect();
         std::printf ("%d failure(s) after %d ms\n", failures, elapsed);
         if (failures > 0)
-            std::printf ("page log:\n%s\n", logFile ().loadFileAsString ().toRawUTF8 ());
+            std::printf ("page log:\n%s\n", logFile().loadFileAsString().toRawUTF8());
         setApplicationReturnValue (failures == 0 ? 0 : 1);
-        quit ();
+        quit();
     }
 
     void check (const juce::String& description, bool passed)
     {
-        std::printf ("%s %s\n", passed ? "ok  " : "FAIL", description.toRawUTF8 ());
+        std::printf ("%s %s\n", passed ? "ok  " : "FAIL", description.toRawUTF8());
         std::fflush (stdout);
         failures += passed ? 0 : 1;
     }
@@ -226,9 +226,9 @@ private:
     int failures = 0;
 };
 
-juce::JUCEApplicationBase* createApplication ()
+juce::JUCEApplicationBase* createApplication()
 {
-    return new EditorEndToEnd ();
+    return new EditorEndToEnd();
 }
 } // namespace
 

@@ -18,11 +18,11 @@ std::size_t allocationsWhileProcessing (praxle::FxProcessor& effect)
     for (int block = 0; block < 8; ++block)
     {
         if (block == 4)
-            effect.getBypassParameter ()->setValue (1.0f);
-        buffer.setSample (0, 3, block == 6 ? std::numeric_limits<float>::quiet_NaN () : 0.5f);
+            effect.getBypassParameter()->setValue (1.0f);
+        buffer.setSample (0, 3, block == 6 ? std::numeric_limits<float>::quiet_NaN() : 0.5f);
         effect.processBlock (buffer, midi);
     }
-    return counter.count ();
+    return counter.count();
 }
 } // namespace
 
@@ -42,6 +42,6 @@ TEST (RealTimeSafety, TheCheckCatchesAnEffectThatAllocates)
 
 TEST (RealTimeSafety, ThePlugInAllocatesNothingWhileProcessing)
 {
-    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter ());
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     EXPECT_EQ (allocationsWhileProcessing (dynamic_cast<praxle::FxProcessor&> (*plugin)), 0u);
 }

@@ -39,9 +39,9 @@ TEST (FxProcessor, HostBlocksAreCutIntoScratchSizedSubBlocks)
 TEST (FxProcessor, NothingHappensBeforePreparation)
 {
     TestEffect effect;
-    auto buffer = constantBuffer (2, 16, std::numeric_limits<float>::quiet_NaN ());
+    auto buffer = constantBuffer (2, 16, std::numeric_limits<float>::quiet_NaN());
     process (effect, buffer);
-    EXPECT_TRUE (effect.subBlockLengths.empty ());
+    EXPECT_TRUE (effect.subBlockLengths.empty());
     EXPECT_TRUE (std::isnan (buffer.getSample (0, 0)));
 }
 
@@ -51,7 +51,7 @@ TEST (FxProcessor, WildInputSamplesBecomeSilence)
     {
         float in, out;
     };
-    const auto inf = std::numeric_limits<float>::infinity ();
+    const auto inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {1.0e5f, 0.0f},       {-1.0e5f, 0.0f},        {inf, 0.0f}, {-inf, 0.0f}, {std::nanf (""), 0.0f},
         {10000.0f, 10000.0f}, {-10000.0f, -10000.0f}, {0.5f, 0.5f}};
@@ -73,8 +73,8 @@ TEST (FxProcessor, MonoInputFeedsBothChannels)
 {
     TestEffect effect;
     juce::AudioProcessor::BusesLayout monoIn;
-    monoIn.inputBuses.add (juce::AudioChannelSet::mono ());
-    monoIn.outputBuses.add (juce::AudioChannelSet::stereo ());
+    monoIn.inputBuses.add (juce::AudioChannelSet::mono());
+    monoIn.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (effect.setBusesLayout (monoIn));
     effect.prepareToPlay (rate, 128);
 
@@ -98,10 +98,10 @@ TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
         bool supported;
     };
     const Case cases[] = {
-        {Set::stereo (), Set::stereo (), true},         {Set::mono (), Set::stereo (), true},
-        {Set::stereo (), Set::mono (), false},          {Set::mono (), Set::mono (), false},
-        {Set::create5point1 (), Set::stereo (), false}, {Set::stereo (), Set::create5point1 (), false},
-        {Set::disabled (), Set::stereo (), false},      {Set::stereo (), Set::disabled (), false}};
+        {Set::stereo(), Set::stereo(), true},         {Set::mono(), Set::stereo(), true},
+        {Set::stereo(), Set::mono(), false},          {Set::mono(), Set::mono(), false},
+        {Set::create5point1(), Set::stereo(), false}, {Set::stereo(), Set::create5point1(), false},
+        {Set::disabled(), Set::stereo(), false},      {Set::stereo(), Set::disabled(), false}};
     TestEffect effect;
     for (const auto& c : cases)
     {
@@ -109,7 +109,7 @@ TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
         EXPECT_EQ (effect.checkBusesLayoutSupported (layout), c.supported)
-            << c.in.getDescription () << " -> " << c.out.getDescription ();
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
     EXPECT_FALSE (effect.checkBusesLayoutSupported ({}));
 }
@@ -148,7 +148,7 @@ TEST (FxProcessor, PreparationAndResetTakeTheBypassSwitchWithoutARamp)
     EXPECT_EQ (afterPrepare.getSample (0, 0), 1.0f);
 
     effect.setBypass (false);
-    effect.reset ();
+    effect.reset();
     auto afterReset = constantBuffer (2, 4, 1.0f);
     process (effect, afterReset);
     EXPECT_EQ (afterReset.getSample (0, 0), 0.0f);
@@ -196,7 +196,7 @@ TEST (FxProcessor, MetersHoldThePeakUntilRead)
     EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
 
     auto cleared = constantBuffer (2, 64, 0.9f);
-    cleared.clear ();
+    cleared.clear();
     process (effect, cleared);
     EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
 }

@@ -15,9 +15,9 @@ using Arguments = NativeFunctions::Arguments;
 class NativeFunctionsTest : public testing::Test
 {
 protected:
-    ~NativeFunctionsTest () override { root.deleteRecursively (); }
+    ~NativeFunctionsTest() override { root.deleteRecursively(); }
 
-    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load (); }
+    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load(); }
 
     void setRaw (const char* id, float value)
     {
@@ -29,9 +29,9 @@ protected:
         the parameter tree's timer writes into the tree a moment later. */
     void drag (const char* id, float value)
     {
-        plugin->undoManager.beginNewTransaction ();
+        plugin->undoManager.beginNewTransaction();
         setRaw (id, value);
-        plugin->parameters.copyState ();
+        plugin->parameters.copyState();
     }
 
     juce::var call (const char* name, const Arguments& arguments = {})
@@ -42,16 +42,16 @@ protected:
     static juce::StringArray keysOf (const juce::var& object)
     {
         juce::StringArray keys;
-        for (const auto& property : object.getDynamicObject ()->getProperties ())
-            keys.add (property.name.toString ());
+        for (const auto& property : object.getDynamicObject()->getProperties())
+            keys.add (property.name.toString());
         return keys;
     }
 
     static juce::StringArray namesIn (const juce::var& presets)
     {
         juce::StringArray names;
-        for (const auto& preset : *presets.getArray ())
-            names.add (preset["name"].toString ());
+        for (const auto& preset : *presets.getArray())
+            names.add (preset["name"].toString());
         return names;
     }
 
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<praxle::FxProcessor> plugin{
         [this]
         {
-            auto* p = dynamic_cast<praxle::FxProcessor*> (createPluginFilter ());
+            auto* p = dynamic_cast<praxle::FxProcessor*> (createPluginFilter());
             p->setUserPresetDir (root.getChildFile ("Presets"));
             return p;
         }()};
@@ -88,8 +88,8 @@ TEST_F (NativeFunctionsTest, FourteenFunctionsAreRegisteredUnderTheirNames)
 
     const auto options = functions.registerWith ({});
     juce::StringArray registered;
-    for (const auto& [name, function] : options.getNativeFunctions ())
-        registered.add (name.toString ());
+    for (const auto& [name, function] : options.getNativeFunctions())
+        registered.add (name.toString());
     registered.sort (false);
     auto sorted = expected;
     sorted.sort (false);
@@ -100,14 +100,14 @@ TEST_F (NativeFunctionsTest, DefaultsListEveryRangedParameterNormalised)
 {
     const auto defaults = call ("defaults");
     int ranged = 0;
-    for (auto* parameter : plugin->getParameters ())
+    for (auto* parameter : plugin->getParameters())
         if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
             ++ranged;
-            EXPECT_DOUBLE_EQ ((double)defaults[p->getParameterID ().toRawUTF8 ()], p->getDefaultValue ())
-                << p->getParameterID ();
+            EXPECT_DOUBLE_EQ ((double)defaults[p->getParameterID().toRawUTF8()], p->getDefaultValue())
+                << p->getParameterID();
         }
-    EXPECT_EQ (keysOf (defaults).size (), ranged);
+    EXPECT_EQ (keysOf (defaults).size(), ranged);
     EXPECT_EQ (keysOf (defaults)[ranged - 1], "bypass"); // kept parameters are listed too
     EXPECT_EQ ((double)defaults["routing"], 0.0);        // two choices, the first by default
     EXPECT_EQ ((double)defaults["freeze"], 0.0);
@@ -117,15 +117,15 @@ TEST_F (NativeFunctionsTest, UiStateIsTextThatTravelsWithTheSavedState)
 {
     EXPECT_EQ (call ("getUiState"), juce::var (""));
     const juce::String state = R"({"drawer":true,"size":1296,"ab":{"a":{},"b":null}})";
-    EXPECT_TRUE (call ("setUiState", {state}).isVoid ());
-    EXPECT_FALSE (plugin->undoManager.canUndo ());
+    EXPECT_TRUE (call ("setUiState", {state}).isVoid());
+    EXPECT_FALSE (plugin->undoManager.canUndo());
 
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
     auto restored =
-        std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
-    restored->setStateInformation (saved.getData (), (int)saved.getSize ());
-    EXPECT_EQ (restored->uiState (), state);
+        std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+    restored->setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_EQ (restored->uiState(), state);
 
     call ("setUiState", {juce::JSON::parse (R"({"drawer":false})")});
     EXPECT_EQ (call ("getUiState"),
@@ -138,10 +138,10 @@ TEST_F (NativeFunctionsTest, PresetListHasItsRecordShape)
 {
     const auto list = call ("presets");
     EXPECT_EQ (keysOf (list), juce::StringArray ({"factory", "user", "current", "keep", "version"}));
-    EXPECT_EQ (list["factory"].size (), (int)plugin->factoryPresets.size ());
+    EXPECT_EQ (list["factory"].size(), (int)plugin->factoryPresets.size());
     EXPECT_EQ (namesIn (list["factory"])[0], "Default");
     EXPECT_EQ (list["factory"][1], plugin->presetVar (plugin->factoryPresets[1]));
-    EXPECT_EQ (list["user"].size (), 0);
+    EXPECT_EQ (list["user"].size(), 0);
     EXPECT_EQ (list["current"]["kind"], juce::var ("factory"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Default"));
     EXPECT_EQ (juce::JSON::toString (list["keep"], true), R"(["bypass"])");
@@ -156,73 +156,73 @@ TEST_F (NativeFunctionsTest, UndoAfterALoadRestoresOneStepAndAdvancesThePresetNu
     EXPECT_EQ (raw ("routing"), 1.0f);
     EXPECT_NEAR (raw ("mix"), 0.25f, 1e-6f);
 
-    const auto generation = plugin->presetGeneration.load ();
-    const auto sequence = plugin->bulkWriteSeq.load ();
-    EXPECT_TRUE (call ("undo").isVoid ());
+    const auto generation = plugin->presetGeneration.load();
+    const auto sequence = plugin->bulkWriteSeq.load();
+    EXPECT_TRUE (call ("undo").isVoid());
     EXPECT_NEAR (raw ("mix"), 0.8f, 1e-6f);
     EXPECT_EQ (raw ("routing"), 0.0f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence + 2);
-    EXPECT_EQ (plugin->presetKind (), "factory");
-    EXPECT_EQ (plugin->presetName (), "Vocal Glow");
-    EXPECT_EQ ((int)functions.takeLevels ()["preset"], generation + 1);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_EQ (plugin->presetKind(), "factory");
+    EXPECT_EQ (plugin->presetName(), "Vocal Glow");
+    EXPECT_EQ ((int)functions.takeLevels()["preset"], generation + 1);
 
     call ("redo");
     EXPECT_NEAR (raw ("mix"), 0.25f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 2);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence + 4);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 2);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 4);
 }
 
 TEST_F (NativeFunctionsTest, UndoOfAKnobDragKeepsThePresetNumber)
 {
     drag ("mix", 0.7f);
     drag ("mix", 0.1f);
-    const auto generation = plugin->presetGeneration.load ();
+    const auto generation = plugin->presetGeneration.load();
     call ("undo");
     EXPECT_NEAR (raw ("mix"), 0.7f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation);
     call ("redo");
     EXPECT_NEAR (raw ("mix"), 0.1f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation);
-    EXPECT_EQ (plugin->bulkWriteSeq.load () % 2, 0);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation);
+    EXPECT_EQ (plugin->bulkWriteSeq.load() % 2, 0);
 }
 
 TEST_F (NativeFunctionsTest, ApplyValuesChangesOnlyTheListedValuesAsOneStep)
 {
     setRaw ("room_size", 0.6f);
-    plugin->undoManager.clearUndoHistory ();
+    plugin->undoManager.clearUndoHistory();
     const auto before = call ("presets");
-    const auto sequence = plugin->bulkWriteSeq.load ();
+    const auto sequence = plugin->bulkWriteSeq.load();
 
-    EXPECT_TRUE (call ("applyValues", {juce::JSON::parse (R"({"mix": 0.5, "nonsense": 3})")}).isVoid ());
+    EXPECT_TRUE (call ("applyValues", {juce::JSON::parse (R"({"mix": 0.5, "nonsense": 3})")}).isVoid());
     EXPECT_NEAR (raw ("mix"), 0.5f, 1e-6f);
     EXPECT_NEAR (raw ("room_size"), 0.6f, 1e-6f);
-    EXPECT_EQ (plugin->valuesGeneration.load (), 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence + 2);
+    EXPECT_EQ (plugin->valuesGeneration.load(), 1);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
 
-    const auto generation = plugin->presetGeneration.load ();
+    const auto generation = plugin->presetGeneration.load();
     call ("undo");
     EXPECT_NEAR (raw ("mix"), 0.3f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 1);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
     EXPECT_EQ (call ("presets")["current"], before["current"]);
 }
 
 TEST_F (NativeFunctionsTest, ApplyValuesIgnoresAnythingButAnObject)
 {
-    const juce::var notObjects[] = {juce::var (), juce::var ("{\"mix\":0.9}"), juce::var (0.9),
+    const juce::var notObjects[] = {juce::var(), juce::var ("{\"mix\":0.9}"), juce::var (0.9),
                                     juce::JSON::parse ("[0.9, {\"mix\": 0.9}]"), juce::var (true)};
     for (const auto& value : notObjects)
         call ("applyValues", {value});
     call ("applyValues");
     EXPECT_NEAR (raw ("mix"), 0.3f, 1e-6f);
-    EXPECT_EQ (plugin->valuesGeneration.load (), 0);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), 0);
-    EXPECT_FALSE (plugin->undoManager.canUndo ());
+    EXPECT_EQ (plugin->valuesGeneration.load(), 0);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), 0);
+    EXPECT_FALSE (plugin->undoManager.canUndo());
 }
 
 TEST_F (NativeFunctionsTest, SavingMakesTheUserPresetCurrentAndAnswersItsName)
 {
-    const auto generation = plugin->presetGeneration.load ();
+    const auto generation = plugin->presetGeneration.load();
     const auto list = call ("savePreset", {"Hall A"});
     EXPECT_EQ (keysOf (list), juce::StringArray ({"factory", "user", "current", "keep", "version", "saved"}));
     EXPECT_EQ (namesIn (list["user"]), juce::StringArray ("Hall A"));
@@ -230,9 +230,9 @@ TEST_F (NativeFunctionsTest, SavingMakesTheUserPresetCurrentAndAnswersItsName)
     EXPECT_EQ (list["current"]["kind"], juce::var ("user"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Hall A"));
     EXPECT_EQ (list["saved"], juce::var ("Hall A"));
-    EXPECT_GT ((int)functions.takeLevels ()["preset"], generation);
+    EXPECT_GT ((int)functions.takeLevels()["preset"], generation);
 
-    for (const auto& unusable : {juce::var ("???"), juce::var (), juce::var ("   ")})
+    for (const auto& unusable : {juce::var ("???"), juce::var(), juce::var ("   ")})
     {
         const auto refused = call ("savePreset", {unusable});
         EXPECT_EQ (refused["saved"], juce::var (""));
@@ -250,7 +250,7 @@ TEST_F (NativeFunctionsTest, DeletingTheCurrentUserPresetFallsBackToTheFirstFact
     EXPECT_EQ (other["current"]["name"], juce::var ("Hall A"));
 
     const auto list = call ("deletePreset", {"Hall A"});
-    EXPECT_EQ (list["user"].size (), 0);
+    EXPECT_EQ (list["user"].size(), 0);
     EXPECT_EQ (list["current"]["kind"], juce::var ("factory"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Default"));
     EXPECT_NEAR (raw ("mix"), 0.9f, 1e-6f);
@@ -263,11 +263,11 @@ TEST_F (NativeFunctionsTest, DeletingTheCurrentUserPresetFallsBackToTheFirstFact
 TEST_F (NativeFunctionsTest, WindowFunctionsPassSizesToTheEditor)
 {
     call ("setStageSize", {juce::var (1363), juce::var (1584)});
-    call ("setStageSize", {juce::var ("800"), juce::var ()});
+    call ("setStageSize", {juce::var ("800"), juce::var()});
     EXPECT_EQ (stageSizes, (std::vector<std::pair<double, double>>{{1363, 1584}, {800, 0}}));
 
     for (const auto& width :
-         {juce::var (500), juce::var (5000), juce::var (1296), juce::var (), juce::var ("700"),
+         {juce::var (500), juce::var (5000), juce::var (1296), juce::var(), juce::var ("700"),
           juce::var (1e300), juce::var (std::nan ("")), juce::JSON::parse ("[1000]")})
         call ("setWindowWidth", {width});
     EXPECT_EQ (windowWidths, (std::vector<int>{648, 1944, 1296, 648, 700, 1944, 648, 648}));
@@ -275,20 +275,20 @@ TEST_F (NativeFunctionsTest, WindowFunctionsPassSizesToTheEditor)
 
 TEST_F (NativeFunctionsTest, RevealCreatesThePresetFolderAndShowsIt)
 {
-    EXPECT_FALSE (plugin->userPresetDir ().exists ());
-    EXPECT_TRUE (call ("revealPresets").isVoid ());
-    EXPECT_TRUE (plugin->userPresetDir ().isDirectory ());
-    EXPECT_EQ (revealed, std::vector<juce::File>{plugin->userPresetDir ()});
+    EXPECT_FALSE (plugin->userPresetDir().exists());
+    EXPECT_TRUE (call ("revealPresets").isVoid());
+    EXPECT_TRUE (plugin->userPresetDir().isDirectory());
+    EXPECT_EQ (revealed, std::vector<juce::File>{plugin->userPresetDir()});
 }
 
 TEST_F (NativeFunctionsTest, PraxleLogAppendsToThePageLog)
 {
-    EXPECT_TRUE (call ("praxleLog", {"hello"}).isVoid ());
+    EXPECT_TRUE (call ("praxleLog", {"hello"}).isVoid());
     call ("praxleLog", {juce::JSON::parse (R"({"a":[1,2]})")});
     call ("praxleLog");
     juce::StringArray lines;
-    lines.addTokens (root.getChildFile ("Logs/ui.log").loadFileAsString (), "\n", "");
-    ASSERT_EQ (lines.size (), 4); // three entries and the end after the last
+    lines.addTokens (root.getChildFile ("Logs/ui.log").loadFileAsString(), "\n", "");
+    ASSERT_EQ (lines.size(), 4); // three entries and the end after the last
     EXPECT_TRUE (lines[0].endsWith (" hello\r"));
     EXPECT_TRUE (
         lines[1].endsWith (" " + juce::JSON::toString (juce::JSON::parse (R"({"a":[1,2]})"), true) + "\r"));
@@ -308,21 +308,21 @@ public:
 TEST (NativeFunctionsLevels, LevelsAreTakenOnceAndEffectsCanAddTheirOwn)
 {
     EffectWithLevels effect;
-    NativeFunctions functions{effect, {}, praxle::PageLog (juce::File ())};
+    NativeFunctions functions{effect, {}, praxle::PageLog (juce::File())};
     effect.inputLevel = 0.5f;
     effect.outputLevel = 0.25f;
-    effect.undoManager.beginNewTransaction ();
+    effect.undoManager.beginNewTransaction();
     effect.setBypass (true);
-    effect.parameters.copyState ();
+    effect.parameters.copyState();
     ++effect.presetGeneration;
 
-    const auto first = functions.takeLevels ();
+    const auto first = functions.takeLevels();
     EXPECT_EQ (juce::JSON::toString (first, true),
                R"({"in": 0.5, "out": 0.25, "canUndo": true, "canRedo": false, "preset": 1, "gain": 2})");
-    EXPECT_TRUE (first["in"].isDouble ());
-    EXPECT_EQ (effect.inputLevel.load (), 0.0f);
+    EXPECT_TRUE (first["in"].isDouble());
+    EXPECT_EQ (effect.inputLevel.load(), 0.0f);
 
-    const auto second = functions.takeLevels ();
+    const auto second = functions.takeLevels();
     EXPECT_EQ ((double)second["in"], 0.0);
     EXPECT_EQ ((double)second["out"], 0.0);
     EXPECT_EQ ((int)second["preset"], 1);
@@ -340,7 +340,7 @@ public:
     {
     }
 
-    Arguments list ()
+    Arguments list()
     {
         Arguments arguments;
         for (int n = pick (4); n > 0; --n)
@@ -353,12 +353,12 @@ private:
 
     juce::var value (int depth)
     {
-        static const juce::var scalars[] = {juce::var (),
+        static const juce::var scalars[] = {juce::var(),
                                             juce::var (true),
                                             juce::var (false),
                                             juce::var (0),
                                             juce::var (-1),
-                                            juce::var (std::numeric_limits<int>::max ()),
+                                            juce::var (std::numeric_limits<int>::max()),
                                             juce::var ((juce::int64)1 << 62),
                                             juce::var (1e308),
                                             juce::var (-1e308),
@@ -391,10 +391,10 @@ private:
             case 3:
             {
                 static const char* keys[] = {"mix", "routing", "freeze", "bypass", "room_size", "x", ""};
-                auto object = std::make_unique<juce::DynamicObject> ();
+                auto object = std::make_unique<juce::DynamicObject>();
                 for (int n = pick (4); n > 0; --n)
                     object->setProperty (keys[pick ((int)std::size (keys))], value (depth - 1));
-                return object.release ();
+                return object.release();
             }
             default:
                 return scalars[pick ((int)std::size (scalars))];
@@ -412,20 +412,20 @@ TEST_F (NativeFunctionsTest, EveryCallIsAnsweredOnceWhateverTheArguments)
     std::mt19937 order (7);
     for (int call = 0; call < 3000; ++call)
     {
-        const auto& entry = NativeFunctions::table[order () % NativeFunctions::table.size ()];
-        const auto arguments = make.list ();
+        const auto& entry = NativeFunctions::table[order() % NativeFunctions::table.size()];
+        const auto arguments = make.list();
         int answers = 0;
-        options.getNativeFunctions ().at (entry.name) (arguments, [&answers] (juce::var) { ++answers; });
+        options.getNativeFunctions().at (entry.name) (arguments, [&answers] (juce::var) { ++answers; });
         ASSERT_EQ (answers, 1) << entry.name << " "
                                << juce::JSON::toString (arguments, true).substring (0, 200);
     }
 
-    EXPECT_EQ (plugin->bulkWriteSeq.load () % 2, 0);
-    for (auto* parameter : plugin->getParameters ())
+    EXPECT_EQ (plugin->bulkWriteSeq.load() % 2, 0);
+    for (auto* parameter : plugin->getParameters())
     {
-        const auto value = parameter->getValue ();
+        const auto value = parameter->getValue();
         EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (32);
     }
     const auto log = root.getChildFile ("Logs/ui.log");
-    EXPECT_LE (log.getSize (), praxle::PageLog::maxFileBytes);
+    EXPECT_LE (log.getSize(), praxle::PageLog::maxFileBytes);
 }

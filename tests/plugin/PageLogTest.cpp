@@ -13,12 +13,12 @@ namespace
 class PageLogTest : public testing::Test
 {
 protected:
-    ~PageLogTest () override { root.deleteRecursively (); }
+    ~PageLogTest() override { root.deleteRecursively(); }
 
     /** The file's lines, each without its CR LF; fails when a line end is not CR LF. */
-    std::vector<std::string> lines () const
+    std::vector<std::string> lines() const
     {
-        const auto text = log.file ().loadFileAsString ().toStdString ();
+        const auto text = log.file().loadFileAsString().toStdString();
         std::vector<std::string> result;
         size_t start = 0;
         for (auto end = text.find_first_of ("\r\n"); end != std::string::npos;
@@ -28,7 +28,7 @@ protected:
             result.push_back (text.substr (start, end - start));
             start = end + 2;
         }
-        EXPECT_EQ (start, text.size ()) << "text after the last line end";
+        EXPECT_EQ (start, text.size()) << "text after the last line end";
         return result;
     }
 
@@ -55,8 +55,8 @@ TEST_F (PageLogTest, EachCallIsOneStampedEntryInANewFolder)
 {
     log.append ("first");
     log.append ("second");
-    const auto written = lines ();
-    ASSERT_EQ (written.size (), 2u);
+    const auto written = lines();
+    ASSERT_EQ (written.size(), 2u);
     EXPECT_TRUE (isStamped (written[0])) << written[0];
     EXPECT_TRUE (written[0].ends_with (" first"));
     EXPECT_TRUE (written[1].ends_with (" second"));
@@ -66,10 +66,10 @@ TEST_F (PageLogTest, MessageLinesBecomeUnstampedCrLfLines)
 {
     for (const auto* lineEnd : {"\n", "\r\n", "\r"})
     {
-        log.file ().deleteFile ();
+        log.file().deleteFile();
         log.append (juce::String ("one") + lineEnd + "two");
-        const auto written = lines ();
-        ASSERT_EQ (written.size (), 2u);
+        const auto written = lines();
+        ASSERT_EQ (written.size(), 2u);
         EXPECT_TRUE (isStamped (written[0]));
         EXPECT_FALSE (isStamped (written[1]));
         EXPECT_TRUE (written[1].ends_with ("two"));
@@ -83,9 +83,9 @@ TEST_F (PageLogTest, PageTextCannotForgeEntries)
                                 juce::String::charToString (0x2028) + "2024-01-01T00:00:00.000Z x" +
                                 juce::String::charToString (0x85) + "end\t!";
     log.append (forged);
-    const auto written = lines ();
-    ASSERT_EQ (written.size (), 4u);
-    EXPECT_EQ (std::count_if (written.begin (), written.end (), isStamped), 1);
+    const auto written = lines();
+    ASSERT_EQ (written.size(), 4u);
+    EXPECT_EQ (std::count_if (written.begin(), written.end(), isStamped), 1);
     for (const auto& line : written)
         for (auto byte : line)
             EXPECT_TRUE ((unsigned char)byte >= 0x20 || byte == '\t') << "control byte " << (int)byte;
@@ -96,35 +96,35 @@ TEST_F (PageLogTest, HugeMessagesAreCut)
 {
     const auto huge = juce::String::repeatedString ("x", 1 << 20);
     log.append (huge);
-    const auto written = lines ();
-    ASSERT_EQ (written.size (), 1u);
-    EXPECT_LT (written[0].size (), (size_t)PageLog::maxMessageChars + 100);
+    const auto written = lines();
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_LT (written[0].size(), (size_t)PageLog::maxMessageChars + 100);
     EXPECT_TRUE (written[0].ends_with (" [" + std::to_string ((1 << 20) - PageLog::maxMessageChars) +
                                        " more characters]"));
 }
 
 TEST_F (PageLogTest, AFullFileIsRotatedAside)
 {
-    log.file ().getParentDirectory ().createDirectory ();
+    log.file().getParentDirectory().createDirectory();
     const auto old = juce::String::repeatedString ("o", (int)PageLog::maxFileBytes - 102) + "\r\n";
-    ASSERT_TRUE (log.file ().replaceWithText (old, false, false, nullptr));
+    ASSERT_TRUE (log.file().replaceWithText (old, false, false, nullptr));
 
     log.append ("fits");
-    EXPECT_FALSE (log.rotatedFile ().exists ());
+    EXPECT_FALSE (log.rotatedFile().exists());
     log.append (juce::String::repeatedString ("y", PageLog::maxMessageChars));
 
-    const auto rotated = log.rotatedFile ().loadFileAsString ();
+    const auto rotated = log.rotatedFile().loadFileAsString();
     EXPECT_TRUE (rotated.startsWith (old));
     EXPECT_TRUE (rotated.endsWith (" fits\r\n"));
-    ASSERT_EQ (lines ().size (), 1u);
-    EXPECT_LE (log.file ().getSize (), PageLog::maxFileBytes);
+    ASSERT_EQ (lines().size(), 1u);
+    EXPECT_LE (log.file().getSize(), PageLog::maxFileBytes);
 }
 
 TEST_F (PageLogTest, AFileThatCannotBeOpenedDropsTheEntry)
 {
     const auto blocker = root.getChildFile ("Logs");
-    root.createDirectory ();
+    root.createDirectory();
     ASSERT_TRUE (blocker.replaceWithText ("a file where the folder should be"));
     log.append ("lost");
-    EXPECT_FALSE (log.file ().exists ());
+    EXPECT_FALSE (log.file().exists());
 }

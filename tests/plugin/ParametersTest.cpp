@@ -7,9 +7,9 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin ()
+std::unique_ptr<praxle::FxProcessor> makePlugin()
 {
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
 }
 
 juce::RangedAudioParameter& parameter (praxle::FxProcessor& plugin, const char* id)
@@ -62,27 +62,27 @@ const Row rows[] = {
 
 TEST (Parameters, TheHostSeesTwentySevenControlsInTableOrder)
 {
-    auto plugin = makePlugin ();
-    const auto& all = plugin->getParameters ();
-    ASSERT_EQ (all.size (), (int)std::size (rows));
-    for (int i = 0; i < all.size (); ++i)
+    auto plugin = makePlugin();
+    const auto& all = plugin->getParameters();
+    ASSERT_EQ (all.size(), (int)std::size (rows));
+    for (int i = 0; i < all.size(); ++i)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
         const auto& row = rows[i];
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getParameterID (), row.id);
-        EXPECT_EQ (p->getVersionHint (), 1) << row.id;
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getVersionHint(), 1) << row.id;
         EXPECT_EQ (p->getName (64), row.name);
-        EXPECT_EQ (p->getLabel (), row.label) << row.id;
-        const auto& range = p->getNormalisableRange ();
+        EXPECT_EQ (p->getLabel(), row.label) << row.id;
+        const auto& range = p->getNormalisableRange();
         EXPECT_EQ (range.start, row.min) << row.id;
         EXPECT_EQ (range.end, row.max) << row.id;
         // The default passes through the normalised scale once, so skewed ranges round.
         const auto tolerance = 1.0e-6f * std::max (1.0f, std::abs (row.defaultValue));
-        EXPECT_NEAR (plugin->parameters.getRawParameterValue (row.id)->load (), row.defaultValue, tolerance)
+        EXPECT_NEAR (plugin->parameters.getRawParameterValue (row.id)->load(), row.defaultValue, tolerance)
             << row.id;
     }
-    EXPECT_EQ (plugin->getBypassParameter (), all.getLast ());
+    EXPECT_EQ (plugin->getBypassParameter(), all.getLast());
 }
 
 TEST (Parameters, ValuesAtTheMiddleOfTheKnob)
@@ -103,7 +103,7 @@ TEST (Parameters, ValuesAtTheMiddleOfTheKnob)
         {"bassxover", std::sqrt (80.0f * 1200.0f), nullptr},
         {"treblexover", std::sqrt (1000.0f * 12000.0f), nullptr},
     };
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     for (const auto& c : cases)
     {
         auto& p = parameter (*plugin, c.id);
@@ -124,7 +124,7 @@ TEST (Parameters, CentredSkewsMatchTheirStoredValues)
 
 TEST (Parameters, TextsCarryNoUnitAndTypedTextIsRead)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     auto& size = parameter (*plugin, "room_size");
     EXPECT_EQ (size.getText (size.convertTo0to1 (0.3f), 64), "30.0");
     EXPECT_FLOAT_EQ (size.getValueForText ("45"), 0.45f);
@@ -132,9 +132,9 @@ TEST (Parameters, TextsCarryNoUnitAndTypedTextIsRead)
     EXPECT_EQ (size.getValueForText ("loud"), 0.0f);
 
     auto& output = parameter (*plugin, "output");
-    EXPECT_EQ (output.getText (output.getDefaultValue (), 64), "0.0");
+    EXPECT_EQ (output.getText (output.getDefaultValue(), 64), "0.0");
     auto& threshold = parameter (*plugin, "duck_threshold");
-    EXPECT_EQ (threshold.getText (threshold.getDefaultValue (), 64), "-30.0");
+    EXPECT_EQ (threshold.getText (threshold.getDefaultValue(), 64), "-30.0");
 
     // The general format of the logarithmic controls: at most six significant digits.
     auto& bass = parameter (*plugin, "bassxover");
@@ -149,8 +149,8 @@ TEST (Parameters, TextsCarryNoUnitAndTypedTextIsRead)
 
 TEST (Parameters, TextRoundTripsForEveryContinuousControl)
 {
-    auto plugin = makePlugin ();
-    for (auto* p : plugin->getParameters ())
+    auto plugin = makePlugin();
+    for (auto* p : plugin->getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (dynamic_cast<juce::AudioParameterFloat*> (p) == nullptr)
@@ -159,23 +159,23 @@ TEST (Parameters, TextRoundTripsForEveryContinuousControl)
         {
             const auto value = ranged->convertFrom0to1 (n);
             const auto back = ranged->convertFrom0to1 (ranged->getValueForText (ranged->getText (n, 64)));
-            const auto& range = ranged->getNormalisableRange ();
+            const auto& range = ranged->getNormalisableRange();
             // A text with d decimals is exact to half a unit in its last place.
             EXPECT_NEAR (back, value, 0.0051f * (range.end - range.start) + 0.0051f)
-                << ranged->getParameterID () << " at " << n;
+                << ranged->getParameterID() << " at " << n;
         }
     }
 }
 
 TEST (Parameters, SwitchesReadBackCleanly)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     for (auto* id : {"freeze", "bypass"})
     {
         auto& p = parameter (*plugin, id);
         p.setValue (0.4f);
-        EXPECT_EQ (p.getValue (), 0.0f) << id;
+        EXPECT_EQ (p.getValue(), 0.0f) << id;
         p.setValue (0.5f);
-        EXPECT_EQ (p.getValue (), 1.0f) << id;
+        EXPECT_EQ (p.getValue(), 1.0f) << id;
     }
 }

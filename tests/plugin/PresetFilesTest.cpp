@@ -13,15 +13,15 @@ namespace
 class PresetFiles : public testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        ASSERT_TRUE (root.createDirectory ());
+        ASSERT_TRUE (root.createDirectory());
         plugin->setUserPresetDir (folder);
     }
 
-    void TearDown () override { root.deleteRecursively (); }
+    void TearDown() override { root.deleteRecursively(); }
 
-    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load (); }
+    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load(); }
 
     void setRaw (const char* id, float value)
     {
@@ -30,25 +30,25 @@ protected:
     }
 
     /** The current parameter values in the page's preset form, as JSON text. */
-    juce::String currentSound () const
+    juce::String currentSound() const
     {
         juce::NamedValueSet values;
-        for (auto* parameter : plugin->getParameters ())
+        for (auto* parameter : plugin->getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values.set (ranged->getParameterID (), ranged->convertFrom0to1 (ranged->getValue ()));
+                values.set (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
         return juce::JSON::toString (plugin->presetVar ({"", "", values})["values"]);
     }
 
-    juce::StringArray listedNames () const
+    juce::StringArray listedNames() const
     {
         juce::StringArray names;
-        for (const auto& preset : plugin->userPresets ())
+        for (const auto& preset : plugin->userPresets())
             names.add (preset.name);
         return names;
     }
 
     /** Every file below root, as paths relative to it. */
-    juce::StringArray filesBelowRoot () const
+    juce::StringArray filesBelowRoot() const
     {
         juce::StringArray paths;
         for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*"))
@@ -61,52 +61,52 @@ protected:
     {
         // Written in place, not through a temporary sibling, so that names near the file
         // system's limit can be made too.
-        folder.createDirectory ();
+        folder.createDirectory();
         const auto file = folder.getChildFile (fileName);
-        file.deleteFile ();
+        file.deleteFile();
         ASSERT_TRUE (file.appendText (text, false, false, nullptr));
     }
 
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("praxle-presets", "");
     const juce::File folder = root.getChildFile ("Presets");
-    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter ())};
+    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter())};
 };
 } // namespace
 
 TEST_F (PresetFiles, TheFolderIsInTheMusicFolderUnlessRedirected)
 {
     plugin->setUserPresetDir ({});
-    EXPECT_EQ (plugin->userPresetDir (), juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                                             .getChildFile ("Praxle Audio/Tollivar/Presets"));
+    EXPECT_EQ (plugin->userPresetDir(), juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                                            .getChildFile ("Praxle Audio/Tollivar/Presets"));
     plugin->setUserPresetDir (folder);
-    EXPECT_EQ (plugin->userPresetDir (), folder);
-    EXPECT_TRUE (plugin->userPresets ().empty ()); // the folder does not exist yet
+    EXPECT_EQ (plugin->userPresetDir(), folder);
+    EXPECT_TRUE (plugin->userPresets().empty()); // the folder does not exist yet
 }
 
 TEST_F (PresetFiles, ASavedFileHasTheDocumentedLayout)
 {
     setRaw ("routing", 1.0f);
     setRaw ("room_decay", 0.41227456f);
-    const auto generation = plugin->presetGeneration.load ();
+    const auto generation = plugin->presetGeneration.load();
     ASSERT_EQ (plugin->savePreset ("Hall A"), "Hall A");
 
     const auto file = folder.getChildFile ("Hall A.json");
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
-    const auto text = bytes.toString ();
+    const auto text = bytes.toString();
     EXPECT_TRUE (text.startsWith ("{\r\n")) << "no byte-order mark, CR LF line ends";
     EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "every line end is CR LF";
 
     const auto parsed = juce::JSON::parse (text);
-    const auto& top = parsed.getDynamicObject ()->getProperties ();
-    ASSERT_EQ (top.size (), 3);
-    EXPECT_EQ (top.getName (0).toString (), "plugin");
-    EXPECT_EQ (top.getName (1).toString (), "version");
-    EXPECT_EQ (top.getName (2).toString (), "values");
+    const auto& top = parsed.getDynamicObject()->getProperties();
+    ASSERT_EQ (top.size(), 3);
+    EXPECT_EQ (top.getName (0).toString(), "plugin");
+    EXPECT_EQ (top.getName (1).toString(), "version");
+    EXPECT_EQ (top.getName (2).toString(), "values");
     EXPECT_EQ (top["plugin"], juce::var ("Tollivar"));
     EXPECT_EQ (top["version"], juce::var (1));
-    EXPECT_EQ (juce::JSON::toString (top["values"]), currentSound ());
+    EXPECT_EQ (juce::JSON::toString (top["values"]), currentSound());
     EXPECT_TRUE (text.contains ("\"mix\": 0.300000011920929")) << "0.3 in single precision";
     EXPECT_TRUE (text.contains ("\"room_decay\": 0.4122999906539917") ||
                  text.contains ("\"room_decay\": 0.41229999065399"))
@@ -114,10 +114,10 @@ TEST_F (PresetFiles, ASavedFileHasTheDocumentedLayout)
     EXPECT_TRUE (text.contains ("\"routing\": \"Series\""));
     EXPECT_FALSE (text.contains ("bypass"));
 
-    EXPECT_EQ (plugin->presetKind (), "user");
-    EXPECT_EQ (plugin->presetName (), "Hall A");
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 1);
-    EXPECT_EQ (filesBelowRoot (), juce::StringArray ("Presets/Hall A.json")) << "no temporary file is left";
+    EXPECT_EQ (plugin->presetKind(), "user");
+    EXPECT_EQ (plugin->presetName(), "Hall A");
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (filesBelowRoot(), juce::StringArray ("Presets/Hall A.json")) << "no temporary file is left";
 }
 
 TEST_F (PresetFiles, ASavedPresetLoadsBackAndSavingAgainOverwrites)
@@ -133,9 +133,9 @@ TEST_F (PresetFiles, ASavedPresetLoadsBackAndSavingAgainOverwrites)
     EXPECT_FLOAT_EQ (raw ("mix"), 0.6f);
     EXPECT_EQ (raw ("routing"), 1.0f);
     EXPECT_NEAR (raw ("treblexover"), 2200.0f, 0.1f);
-    EXPECT_EQ (plugin->presetKind (), "user");
-    EXPECT_EQ (plugin->presetName (), "Mine");
-    EXPECT_EQ (listedNames (), juce::StringArray ("Mine"));
+    EXPECT_EQ (plugin->presetKind(), "user");
+    EXPECT_EQ (plugin->presetName(), "Mine");
+    EXPECT_EQ (listedNames(), juce::StringArray ("Mine"));
 }
 
 TEST_F (PresetFiles, TypedNamesAreCleanedUp)
@@ -156,12 +156,12 @@ TEST_F (PresetFiles, TypedNamesAreCleanedUp)
     };
     for (const auto& c : cases)
     {
-        const auto generation = plugin->presetGeneration.load ();
+        const auto generation = plugin->presetGeneration.load();
         EXPECT_EQ (plugin->savePreset (c.typed), c.saved) << c.typed;
-        if (c.saved.isEmpty ())
-            EXPECT_EQ (plugin->presetGeneration.load (), generation) << c.typed;
+        if (c.saved.isEmpty())
+            EXPECT_EQ (plugin->presetGeneration.load(), generation) << c.typed;
         else
-            EXPECT_TRUE (folder.getChildFile (c.saved + ".json").existsAsFile ()) << c.typed;
+            EXPECT_TRUE (folder.getChildFile (c.saved + ".json").existsAsFile()) << c.typed;
     }
 }
 
@@ -192,19 +192,19 @@ TEST_F (PresetFiles, HostileNamesNeverReachOutsideTheFolderOrHideTheFile)
         plugin->deletePreset (name);
         plugin->deletePreset (saved);
     }
-    EXPECT_TRUE (outside.existsAsFile ());
-    for (const auto& path : filesBelowRoot ())
+    EXPECT_TRUE (outside.existsAsFile());
+    for (const auto& path : filesBelowRoot())
         EXPECT_TRUE (path == "outside.json" ||
-                     (path.startsWith ("Presets/") && !path.startsWith ("Presets/.")))
+                     (path.startsWith ("Presets/") && ! path.startsWith ("Presets/.")))
             << path;
-    EXPECT_EQ (filesBelowRoot (), juce::StringArray ("outside.json")) << "each saved file was deleted again";
+    EXPECT_EQ (filesBelowRoot(), juce::StringArray ("outside.json")) << "each saved file was deleted again";
 }
 
 TEST_F (PresetFiles, UserPresetsSortNaturallyIgnoringCase)
 {
     for (const auto* name : {"Take 10", "take 2", "Alpha", "alpha"})
         write (juce::String (name) + ".json", "{}");
-    EXPECT_EQ (listedNames (), juce::StringArray ("Alpha", "alpha", "take 2", "Take 10"));
+    EXPECT_EQ (listedNames(), juce::StringArray ("Alpha", "alpha", "take 2", "Take 10"));
 }
 
 TEST_F (PresetFiles, DeletingTheCurrentPresetMakesTheFirstFactoryPresetCurrent)
@@ -212,20 +212,20 @@ TEST_F (PresetFiles, DeletingTheCurrentPresetMakesTheFirstFactoryPresetCurrent)
     plugin->loadPreset ("factory", "Cathedral");
     ASSERT_EQ (plugin->savePreset ("Other"), "Other");
     ASSERT_EQ (plugin->savePreset ("Mine"), "Mine");
-    const auto sound = currentSound ();
+    const auto sound = currentSound();
 
     plugin->deletePreset ("Other");
-    EXPECT_EQ (plugin->presetName (), "Mine");
-    const auto generation = plugin->presetGeneration.load ();
+    EXPECT_EQ (plugin->presetName(), "Mine");
+    const auto generation = plugin->presetGeneration.load();
     plugin->deletePreset ("Nowhere");
     plugin->deletePreset (" Mine"); // deleting does not trim
-    EXPECT_EQ (plugin->presetGeneration.load (), generation);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation);
 
     plugin->deletePreset ("Mine");
-    EXPECT_EQ (plugin->presetKind (), "factory");
-    EXPECT_EQ (plugin->presetName (), "Default");
-    EXPECT_EQ (currentSound (), sound);
-    EXPECT_TRUE (plugin->userPresets ().empty ());
+    EXPECT_EQ (plugin->presetKind(), "factory");
+    EXPECT_EQ (plugin->presetName(), "Default");
+    EXPECT_EQ (currentSound(), sound);
+    EXPECT_TRUE (plugin->userPresets().empty());
 }
 
 TEST_F (PresetFiles, DamagedOrHandWrittenFilesListOrAreSkipped)
@@ -250,14 +250,14 @@ TEST_F (PresetFiles, DamagedOrHandWrittenFilesListOrAreSkipped)
            R"({"values": {"mix": [1], "routing": 5, "freeze": "yes", "room_size": {}, "width": null}})");
     write (".Mine.json.1a2b3c4d.part", "{\"values\": {}}"); // left behind by an interrupted save
     write ("readme.txt", "{}");
-    folder.getChildFile ("folder.json").createDirectory ();
+    folder.getChildFile ("folder.json").createDirectory();
 
-    EXPECT_EQ (listedNames (),
+    EXPECT_EQ (listedNames(),
                juce::StringArray ("large", "no values", "values array", "values text", "wrong types"));
 
     plugin->loadPreset ("factory", "Holy Moly");
     plugin->loadPreset ("user", "values text");
-    EXPECT_EQ (currentSound (), juce::JSON::toString (plugin->presetVar ({"", "", {}})["values"]));
+    EXPECT_EQ (currentSound(), juce::JSON::toString (plugin->presetVar ({"", "", {}})["values"]));
 
     plugin->loadPreset ("user", "wrong types");
     EXPECT_EQ (raw ("mix"), 0.0f);
@@ -279,13 +279,13 @@ TEST_F (PresetFiles, AFailedSaveKeepsTheOldFileAndTheCurrentPreset)
     plugin->loadPreset ("factory", "Crypt");
 
     EXPECT_EQ (plugin->savePreset (name), "");
-    EXPECT_EQ (folder.getChildFile (name + ".json").loadFileAsString (), "{\"values\": {\"mix\": 0.1}}");
-    EXPECT_EQ (filesBelowRoot ().size (), 1);
-    EXPECT_EQ (plugin->presetName (), "Crypt");
+    EXPECT_EQ (folder.getChildFile (name + ".json").loadFileAsString(), "{\"values\": {\"mix\": 0.1}}");
+    EXPECT_EQ (filesBelowRoot().size(), 1);
+    EXPECT_EQ (plugin->presetName(), "Crypt");
 
     // A preset folder that cannot be made fails the same way.
     ASSERT_TRUE (root.getChildFile ("file").replaceWithText ("x"));
     plugin->setUserPresetDir (root.getChildFile ("file/Presets"));
     EXPECT_EQ (plugin->savePreset ("Anything"), "");
-    EXPECT_EQ (plugin->presetName (), "Crypt");
+    EXPECT_EQ (plugin->presetName(), "Crypt");
 }

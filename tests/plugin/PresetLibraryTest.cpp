@@ -7,22 +7,22 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin ()
+std::unique_ptr<praxle::FxProcessor> makePlugin()
 {
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
 }
 
 juce::RangedAudioParameter& parameter (praxle::FxProcessor& plugin, const juce::String& id)
 {
     auto* p = plugin.parameters.getParameter (id);
     if (p == nullptr)
-        throw std::runtime_error ("no parameter " + id.toStdString ());
+        throw std::runtime_error ("no parameter " + id.toStdString());
     return *p;
 }
 
 float raw (praxle::FxProcessor& plugin, const char* id)
 {
-    return plugin.parameters.getRawParameterValue (id)->load ();
+    return plugin.parameters.getRawParameterValue (id)->load();
 }
 
 void setRaw (praxle::FxProcessor& plugin, const char* id, float value)
@@ -35,17 +35,17 @@ void setRaw (praxle::FxProcessor& plugin, const char* id, float value)
 juce::String currentSound (praxle::FxProcessor& plugin)
 {
     juce::NamedValueSet values;
-    for (auto* p : plugin.getParameters ())
+    for (auto* p : plugin.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values.set (ranged->getParameterID (), ranged->convertFrom0to1 (ranged->getValue ()));
+            values.set (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
     return juce::JSON::toString (plugin.presetVar ({"", "", values})["values"]);
 }
 
 /** Moves every parameter away from its default, bypass and freeze included. */
 void moveEverything (praxle::FxProcessor& plugin)
 {
-    for (auto* p : plugin.getParameters ())
-        p->setValueNotifyingHost (p->getDefaultValue () < 0.5f ? 1.0f : 0.0f);
+    for (auto* p : plugin.getParameters())
+        p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
 }
 
 /** Counts what the host hears of parameter changes. */
@@ -87,14 +87,14 @@ TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
         {"Holy Moly", "Wild"},
         {"Seasick Choir", "Wild"},
     };
-    auto plugin = makePlugin ();
-    ASSERT_EQ (plugin->factoryPresets.size (), std::size (expected));
+    auto plugin = makePlugin();
+    ASSERT_EQ (plugin->factoryPresets.size(), std::size (expected));
     for (size_t i = 0; i < std::size (expected); ++i)
     {
         EXPECT_EQ (plugin->factoryPresets[i].name, expected[i].first);
         EXPECT_EQ (plugin->factoryPresets[i].category, expected[i].second);
     }
-    EXPECT_TRUE (plugin->factoryPresets[0].values.isEmpty ());
+    EXPECT_TRUE (plugin->factoryPresets[0].values.isEmpty());
     EXPECT_EQ (plugin->keepIds, juce::StringArray ("bypass"));
 }
 
@@ -102,49 +102,48 @@ TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
 // in the list would go unnoticed by ear; values outside a range would be clamped.
 TEST (FactoryPresets, EveryValueNamesAParameterAndLiesInsideItsRange)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     for (const auto& preset : plugin->factoryPresets)
         for (const auto& [id, value] : preset.values)
         {
-            auto* p = plugin->parameters.getParameter (id.toString ());
-            ASSERT_NE (p, nullptr) << preset.name << ": " << id.toString ();
-            EXPECT_FALSE (id.toString () == "bypass" || id.toString () == "freeze") << preset.name;
+            auto* p = plugin->parameters.getParameter (id.toString());
+            ASSERT_NE (p, nullptr) << preset.name << ": " << id.toString();
+            EXPECT_FALSE (id.toString() == "bypass" || id.toString() == "freeze") << preset.name;
             if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
             {
-                EXPECT_TRUE (choice->choices.contains (value.toString ()))
-                    << preset.name << ": " << id.toString ();
+                EXPECT_TRUE (choice->choices.contains (value.toString()))
+                    << preset.name << ": " << id.toString();
                 continue;
             }
             const auto applied = p->convertFrom0to1 (praxle::FxProcessor::normalised (*p, value));
             EXPECT_NEAR (applied, (double)value, 1.0e-5 * std::max (1.0, std::abs ((double)value)))
-                << preset.name << ": " << id.toString ();
+                << preset.name << ": " << id.toString();
         }
 }
 
 TEST (FactoryPresets, LoadingSetsListedValuesAndDefaultsForTheRestButLeavesBypass)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     for (const auto& preset : plugin->factoryPresets)
     {
         moveEverything (*plugin);
         plugin->loadPreset ("factory", preset.name);
 
-        for (auto* p : plugin->getParameters ())
+        for (auto* p : plugin->getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            const auto id = ranged->getParameterID ();
+            const auto id = ranged->getParameterID();
             if (id == "bypass")
-                EXPECT_EQ (ranged->getValue (), 1.0f) << preset.name;
+                EXPECT_EQ (ranged->getValue(), 1.0f) << preset.name;
             else if (const auto* given = preset.values.getVarPointer (id))
-                EXPECT_FLOAT_EQ (ranged->getValue (), praxle::FxProcessor::normalised (*ranged, *given))
+                EXPECT_FLOAT_EQ (ranged->getValue(), praxle::FxProcessor::normalised (*ranged, *given))
                     << preset.name << ": " << id;
             else
-                EXPECT_FLOAT_EQ (ranged->getValue (), ranged->getDefaultValue ())
-                    << preset.name << ": " << id;
+                EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << preset.name << ": " << id;
         }
-        EXPECT_EQ (plugin->presetKind (), "factory");
-        EXPECT_EQ (plugin->presetName (), preset.name);
-        EXPECT_EQ (plugin->factoryPresets[(size_t)plugin->getCurrentProgram ()].name, preset.name);
+        EXPECT_EQ (plugin->presetKind(), "factory");
+        EXPECT_EQ (plugin->presetName(), preset.name);
+        EXPECT_EQ (plugin->factoryPresets[(size_t)plugin->getCurrentProgram()].name, preset.name);
     }
     plugin->loadPreset ("factory", "Vocal Glow");
     EXPECT_EQ (raw (*plugin, "routing"), 1.0f);
@@ -153,20 +152,20 @@ TEST (FactoryPresets, LoadingSetsListedValuesAndDefaultsForTheRestButLeavesBypas
 
 TEST (Presets, LoadingAnnouncesItselfOnceAndUnknownNamesChangeNothing)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     setRaw (*plugin, "mix", 0.8f);
-    const auto generation = plugin->presetGeneration.load ();
-    const auto sequence = plugin->bulkWriteSeq.load ();
+    const auto generation = plugin->presetGeneration.load();
+    const auto sequence = plugin->bulkWriteSeq.load();
     for (const auto& [kind, name] : {std::pair ("factory", "cathedral"), std::pair ("factory", "Nowhere"),
                                      std::pair ("user", "Nowhere"), std::pair ("Factory", "Cathedral")})
         plugin->loadPreset (kind, name);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.8f);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence);
 
     plugin->loadPreset ("factory", "Cathedral");
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence + 2);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
 }
 
 TEST (Presets, ValuesInPresetFormBecomeLegalParameterValues)
@@ -193,23 +192,23 @@ TEST (Presets, ValuesInPresetFormBecomeLegalParameterValues)
         {"room_predelay", juce::Array<juce::var>{1, 2}, 0.0f},
         {"bassxover", 5000, 1200.0f},
         {"bassxover", -1, 80.0f},
-        {"output", std::numeric_limits<double>::infinity (), 12.0f},
+        {"output", std::numeric_limits<double>::infinity(), 12.0f},
         {"freeze", 0.4, 0.0f},
         {"freeze", 0.6, 1.0f},
         {"freeze", "yes", 0.0f},
     };
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     for (const auto& c : cases)
     {
         auto& p = parameter (*plugin, c.id);
         EXPECT_FLOAT_EQ (p.convertFrom0to1 (praxle::FxProcessor::normalised (p, c.value)), c.expected)
-            << c.id << " given " << c.value.toString ();
+            << c.id << " given " << c.value.toString();
     }
 }
 
 TEST (Presets, ApplyingOnlyListedValuesTouchesNothingElse)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Crypt");
     juce::NamedValueSet values;
     values.set ("mix", 0.5);
@@ -227,9 +226,9 @@ TEST (Presets, ApplyingOnlyListedValuesTouchesNothingElse)
 
 TEST (Presets, ValuesEqualToTheCurrentOnesReachNeitherHostNorUndo)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Stone Hall");
-    plugin->undoManager.clearUndoHistory ();
+    plugin->undoManager.clearUndoHistory();
     HostEars ears;
     plugin->addListener (&ears);
 
@@ -240,33 +239,33 @@ TEST (Presets, ValuesEqualToTheCurrentOnesReachNeitherHostNorUndo)
 
     EXPECT_EQ (ears.changes, 0);
     EXPECT_EQ (ears.gestures, 0);
-    EXPECT_FALSE (plugin->undoManager.canUndo ());
+    EXPECT_FALSE (plugin->undoManager.canUndo());
     plugin->removeListener (&ears);
 }
 
 TEST (Presets, LoadingAPresetIsUndoneInOneStep)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Holy Moly");
     plugin->undoManager.beginNewTransaction ("Knob");
     setRaw (*plugin, "mix", 0.77f);
-    plugin->parameters.copyState (); // the editor's timer would flush the knob into its own step
+    plugin->parameters.copyState(); // the editor's timer would flush the knob into its own step
     const auto before = currentSound (*plugin);
 
     plugin->loadPreset ("factory", "Cathedral");
-    EXPECT_EQ (plugin->undoManager.getUndoDescription (), "Preset");
-    ASSERT_TRUE (plugin->undoManager.undo ());
+    EXPECT_EQ (plugin->undoManager.getUndoDescription(), "Preset");
+    ASSERT_TRUE (plugin->undoManager.undo());
 
     EXPECT_EQ (currentSound (*plugin), before);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.77f);
-    EXPECT_EQ (plugin->presetName (), "Cathedral"); // the recorded preset is not part of the step
-    ASSERT_TRUE (plugin->undoManager.redo ());
+    EXPECT_EQ (plugin->presetName(), "Cathedral"); // the recorded preset is not part of the step
+    ASSERT_TRUE (plugin->undoManager.redo());
     EXPECT_FLOAT_EQ (raw (*plugin, "hall_decay"), 9.4692824f);
 }
 
 TEST (Presets, ThePageSeesCompletePresetsRoundedToFourDecimals)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     juce::NamedValueSet values;
     values.set ("room_decay", 0.41227456);
     values.set ("routing", "series");
@@ -276,12 +275,11 @@ TEST (Presets, ThePageSeesCompletePresetsRoundedToFourDecimals)
 
     EXPECT_EQ (page["name"], juce::var ("Mine"));
     EXPECT_EQ (page["category"], juce::var ("User"));
-    const auto& listed = page["values"].getDynamicObject ()->getProperties ();
-    ASSERT_EQ (listed.size (), 26); // every parameter but the kept bypass, in parameter order
-    for (int i = 0; i < listed.size (); ++i)
-        EXPECT_EQ (
-            listed.getName (i).toString (),
-            dynamic_cast<juce::RangedAudioParameter*> (plugin->getParameters ()[i])->getParameterID ());
+    const auto& listed = page["values"].getDynamicObject()->getProperties();
+    ASSERT_EQ (listed.size(), 26); // every parameter but the kept bypass, in parameter order
+    for (int i = 0; i < listed.size(); ++i)
+        EXPECT_EQ (listed.getName (i).toString(),
+                   dynamic_cast<juce::RangedAudioParameter*> (plugin->getParameters()[i])->getParameterID());
     EXPECT_EQ ((double)listed["room_decay"], (double)0.4123f);
     EXPECT_EQ (listed["routing"], juce::var ("Series"));
     EXPECT_EQ (listed["freeze"], juce::var (true));

@@ -16,7 +16,7 @@ juce::String controlId (int i)
     return "c" + juce::String (i);
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout manyControls ()
+juce::AudioProcessorValueTreeState::ParameterLayout manyControls()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int i = 0; i < controlCount; ++i)
@@ -29,8 +29,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout manyControls ()
 class SnapshotEffect : public praxle::FxProcessor
 {
 public:
-    SnapshotEffect ()
-        : praxle::FxProcessor ("Snapshot", manyControls ())
+    SnapshotEffect()
+        : praxle::FxProcessor ("Snapshot", manyControls())
     {
         for (int i = 0; i < controlCount; ++i)
             raw[(size_t)i] = parameters.getRawParameterValue (controlId (i));
@@ -40,16 +40,16 @@ public:
 
     void processFx (juce::AudioBuffer<float>&) override
     {
-        if (!blockStart)
+        if (! blockStart)
             return;
         std::array<float, controlCount> next{};
         int generation = 0;
         if (readConsistently (
                 [&]
                 {
-                    generation = presetGeneration.load ();
-                    for (size_t i = 0; i < next.size (); ++i)
-                        next[i] = raw[i]->load ();
+                    generation = presetGeneration.load();
+                    for (size_t i = 0; i < next.size(); ++i)
+                        next[i] = raw[i]->load();
                 }))
         {
             values = next;
@@ -70,7 +70,7 @@ public:
     int snapshotGeneration = 0;
     int mixedBlocks = 0;
     /** Blocks whose read overlapped a write and kept the previous snapshot. */
-    std::atomic<int> collisions { 0 };
+    std::atomic<int> collisions{0};
 };
 } // namespace
 
@@ -103,13 +103,13 @@ TEST (Snapshot, BlocksSeeAllOldOrAllNewValuesWithTheirGeneration)
     juce::MidiBuffer midi;
     while (writing)
     {
-        buffer.clear ();
+        buffer.clear();
         effect.processBlock (buffer, midi);
     }
-    writer.join ();
+    writer.join();
     effect.processBlock (buffer, midi);
 
     EXPECT_EQ (effect.mixedBlocks, 0);
-    EXPECT_EQ (effect.snapshotGeneration, writes.load ());
-    EXPECT_GE (effect.collisions.load (), 10) << "the writer and the reader hardly collided";
+    EXPECT_EQ (effect.snapshotGeneration, writes.load());
+    EXPECT_GE (effect.collisions.load(), 10) << "the writer and the reader hardly collided";
 }

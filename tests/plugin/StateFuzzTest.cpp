@@ -9,14 +9,14 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin ()
+std::unique_ptr<praxle::FxProcessor> makePlugin()
 {
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
 }
 
 juce::MemoryBlock stateOfPreset (const juce::String& name)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", name);
     plugin->setUiState (R"({"drawer":true,"size":1000})");
     juce::MemoryBlock blob;
@@ -34,10 +34,10 @@ juce::MemoryBlock mutated (const juce::MemoryBlock& seed, juce::Random& random)
 {
     juce::MemoryBlock blob (seed);
     const auto mutations = 1 + random.nextInt (4);
-    for (int m = 0; m < mutations && blob.getSize () > 0; ++m)
+    for (int m = 0; m < mutations && blob.getSize() > 0; ++m)
     {
-        auto* bytes = static_cast<juce::uint8*> (blob.getData ());
-        const auto size = (int)blob.getSize ();
+        auto* bytes = static_cast<juce::uint8*> (blob.getData());
+        const auto size = (int)blob.getSize();
         const auto at = random.nextInt (size);
         switch (random.nextInt (7))
         {
@@ -61,7 +61,7 @@ juce::MemoryBlock mutated (const juce::MemoryBlock& seed, juce::Random& random)
                 break;
             case 5:
                 if (size >= 8)
-                    static_cast<juce::uint32*> (blob.getData ())[1] = (juce::uint32)random.nextInt ();
+                    static_cast<juce::uint32*> (blob.getData())[1] = (juce::uint32)random.nextInt();
                 break;
             default:
             {
@@ -77,11 +77,11 @@ juce::MemoryBlock mutated (const juce::MemoryBlock& seed, juce::Random& random)
 juce::MemoryBlock randomBlob (juce::Random& random)
 {
     juce::MemoryBlock blob ((size_t)random.nextInt (64));
-    random.fillBitsRandomly (blob.getData (), blob.getSize ());
-    if (random.nextBool () && blob.getSize () >= 8)
+    random.fillBitsRandomly (blob.getData(), blob.getSize());
+    if (random.nextBool() && blob.getSize() >= 8)
     {
-        static_cast<juce::uint32*> (blob.getData ())[0] = 0x21324356; // the container's magic number
-        static_cast<juce::uint32*> (blob.getData ())[1] = (juce::uint32)random.nextInt (128);
+        static_cast<juce::uint32*> (blob.getData())[0] = 0x21324356; // the container's magic number
+        static_cast<juce::uint32*> (blob.getData())[1] = (juce::uint32)random.nextInt (128);
     }
     return blob;
 }
@@ -89,8 +89,8 @@ juce::MemoryBlock randomBlob (juce::Random& random)
 std::vector<float> normalisedValues (praxle::FxProcessor& plugin)
 {
     std::vector<float> values;
-    for (auto* parameter : plugin.getParameters ())
-        values.push_back (parameter->getValue ());
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
     return values;
 }
 
@@ -98,13 +98,13 @@ std::vector<float> normalisedValues (praxle::FxProcessor& plugin)
     offender's ID. */
 juce::String illegalValue (praxle::FxProcessor& plugin)
 {
-    for (auto* parameter : plugin.getParameters ())
+    for (auto* parameter : plugin.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto value = plugin.parameters.getRawParameterValue (ranged->getParameterID ())->load ();
-        const auto& range = ranged->getNormalisableRange ();
-        if (!(std::isfinite (value) && value >= range.start && value <= range.end))
-            return ranged->getParameterID ();
+        const auto value = plugin.parameters.getRawParameterValue (ranged->getParameterID())->load();
+        const auto& range = ranged->getNormalisableRange();
+        if (! (std::isfinite (value) && value >= range.start && value <= range.end))
+            return ranged->getParameterID();
     }
     return {};
 }
@@ -116,7 +116,7 @@ TEST (StateFuzz, AnyBytesGiveAWholeLegalStateOrNoChange)
                                        stateOfPreset ("Seasick Choir")};
     constexpr int blobs = 200000;
     juce::Random random (20240611);
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     int accepted = 0;
 
     for (int i = 0; i < blobs; ++i)
@@ -125,13 +125,13 @@ TEST (StateFuzz, AnyBytesGiveAWholeLegalStateOrNoChange)
                               ? randomBlob (random)
                               : mutated (seeds[(size_t)random.nextInt ((int)std::size (seeds))], random);
         const auto before = normalisedValues (*plugin);
-        const auto generation = plugin->presetGeneration.load ();
+        const auto generation = plugin->presetGeneration.load();
 
-        plugin->setStateInformation (blob.getData (), (int)blob.getSize ());
+        plugin->setStateInformation (blob.getData(), (int)blob.getSize());
 
-        const auto advanced = plugin->presetGeneration.load () - generation;
+        const auto advanced = plugin->presetGeneration.load() - generation;
         ASSERT_TRUE (advanced == 0 || advanced == 1) << "blob " << i;
-        ASSERT_EQ (plugin->bulkWriteSeq.load () % 2, 0) << "blob " << i;
+        ASSERT_EQ (plugin->bulkWriteSeq.load() % 2, 0) << "blob " << i;
         ASSERT_EQ (illegalValue (*plugin), "") << "blob " << i;
         if (advanced == 0)
         {

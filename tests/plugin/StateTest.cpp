@@ -7,9 +7,9 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin ()
+std::unique_ptr<praxle::FxProcessor> makePlugin()
 {
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
 }
 
 juce::MemoryBlock save (praxle::FxProcessor& plugin)
@@ -21,7 +21,7 @@ juce::MemoryBlock save (praxle::FxProcessor& plugin)
 
 void restore (praxle::FxProcessor& plugin, const juce::MemoryBlock& blob)
 {
-    plugin.setStateInformation (blob.getData (), (int)blob.getSize ());
+    plugin.setStateInformation (blob.getData(), (int)blob.getSize());
 }
 
 /** A blob in the framework's container around the given XML text. */
@@ -35,7 +35,7 @@ juce::MemoryBlock blobOf (const juce::String& xmlText)
 
 float raw (praxle::FxProcessor& plugin, const char* id)
 {
-    return plugin.parameters.getRawParameterValue (id)->load ();
+    return plugin.parameters.getRawParameterValue (id)->load();
 }
 
 void setRaw (praxle::FxProcessor& plugin, const char* id, float value)
@@ -52,14 +52,14 @@ struct Observed
     int program, generation, sequence;
 
     explicit Observed (praxle::FxProcessor& plugin)
-        : kind (plugin.presetKind ())
-        , name (plugin.presetName ())
-        , program (plugin.getCurrentProgram ())
-        , generation (plugin.presetGeneration.load ())
-        , sequence (plugin.bulkWriteSeq.load ())
+        : kind (plugin.presetKind())
+        , name (plugin.presetName())
+        , program (plugin.getCurrentProgram())
+        , generation (plugin.presetGeneration.load())
+        , sequence (plugin.bulkWriteSeq.load())
     {
-        for (auto* parameter : plugin.getParameters ())
-            values.push_back (parameter->getValue ());
+        for (auto* parameter : plugin.getParameters())
+            values.push_back (parameter->getValue());
     }
 
     bool operator== (const Observed&) const = default;
@@ -68,7 +68,7 @@ struct Observed
 
 TEST (State, SaveRestoreSaveIsByteIdentical)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Cathedral");
     setRaw (*plugin, "mix", 0.4321f);
     setRaw (*plugin, "routing", 1.0f);
@@ -76,31 +76,31 @@ TEST (State, SaveRestoreSaveIsByteIdentical)
     plugin->setUiState (R"({"drawer":true,"size":900,"ab":[{"mix":0.3},null]})");
     const auto first = save (*plugin);
 
-    auto other = makePlugin ();
+    auto other = makePlugin();
     restore (*other, first);
     EXPECT_EQ (save (*other), first);
-    EXPECT_EQ (other->uiState (), plugin->uiState ());
-    EXPECT_EQ (other->presetName (), "Cathedral");
-    EXPECT_EQ (other->getCurrentProgram (), 15);
+    EXPECT_EQ (other->uiState(), plugin->uiState());
+    EXPECT_EQ (other->presetName(), "Cathedral");
+    EXPECT_EQ (other->getCurrentProgram(), 15);
     EXPECT_FLOAT_EQ (raw (*other, "mix"), 0.4321f);
     EXPECT_EQ (raw (*other, "freeze"), 1.0f);
 }
 
 TEST (State, RestoringClearsUndoAndAnnouncesOneChange)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     const auto blob = save (*plugin);
     plugin->loadPreset ("factory", "Crypt");
-    ASSERT_TRUE (plugin->undoManager.canUndo ());
-    const auto generation = plugin->presetGeneration.load ();
-    const auto sequence = plugin->bulkWriteSeq.load ();
+    ASSERT_TRUE (plugin->undoManager.canUndo());
+    const auto generation = plugin->presetGeneration.load();
+    const auto sequence = plugin->bulkWriteSeq.load();
 
     restore (*plugin, blob);
 
-    EXPECT_FALSE (plugin->undoManager.canUndo ());
-    EXPECT_EQ (plugin->presetGeneration.load (), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load (), sequence + 2);
-    EXPECT_EQ (plugin->getCurrentProgram (), 0);
+    EXPECT_FALSE (plugin->undoManager.canUndo());
+    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
     EXPECT_EQ (raw (*plugin, "routing"), 0.0f);
 }
 
@@ -108,14 +108,14 @@ TEST (State, UnreadableBlobsChangeNothing)
 {
     const auto valid = []
     {
-        auto plugin = makePlugin ();
+        auto plugin = makePlugin();
         plugin->loadPreset ("factory", "Holy Moly");
         return save (*plugin);
     }();
     const char garbage[] = "not a state at all";
-    juce::MemoryBlock truncated (valid.getData (), 40);
+    juce::MemoryBlock truncated (valid.getData(), 40);
     juce::MemoryBlock wrongLength (valid);
-    static_cast<juce::uint32*> (wrongLength.getData ())[1] = 0xffffffffu; // a negative text length
+    static_cast<juce::uint32*> (wrongLength.getData())[1] = 0xffffffffu; // a negative text length
 
     struct Case
     {
@@ -124,7 +124,7 @@ TEST (State, UnreadableBlobsChangeNothing)
     };
     const Case cases[] = {
         {"empty", {}},
-        {"shorter than the container's header", juce::MemoryBlock (valid.getData (), 8)},
+        {"shorter than the container's header", juce::MemoryBlock (valid.getData(), 8)},
         {"no container", juce::MemoryBlock (garbage, sizeof (garbage))},
         {"container cut short", truncated},
         {"container with a negative length", wrongLength},
@@ -134,7 +134,7 @@ TEST (State, UnreadableBlobsChangeNothing)
                  juce::String::repeatedString ("</a>", 2000) + "</STATE>")},
     };
 
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Tight Room");
     const Observed before (*plugin);
     for (const auto& c : cases)
@@ -157,11 +157,11 @@ TEST (State, DeeplyNestedXmlIsRefusedBeforeTheParserRecursesIntoIt)
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356); // the container's magic number
-    out.writeInt ((int)text.getDataSize ());
-    out.write (text.getData (), text.getDataSize ());
-    out.flush ();
+    out.writeInt ((int)text.getDataSize());
+    out.write (text.getData(), text.getDataSize());
+    out.flush();
 
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     const Observed before (*plugin);
     restore (*plugin, blob);
     EXPECT_TRUE (Observed (*plugin) == before);
@@ -195,7 +195,7 @@ TEST (State, StoredValuesAreMadeLegalBeforeAnyParameterSeesThem)
             << (c.stored != nullptr ? juce::String (" value=\"") + c.stored + "\"" : "") << "/>";
     xml << "<PARAM id=\"no_such_parameter\" value=\"nan\"/></State>";
 
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Holy Moly");
     restore (*plugin, blobOf (xml));
 
@@ -204,21 +204,21 @@ TEST (State, StoredValuesAreMadeLegalBeforeAnyParameterSeesThem)
             << c.id << " stored as " << (c.stored ? c.stored : "-");
     // Parameters the state does not list take their defaults, not the previous preset's values.
     EXPECT_FLOAT_EQ (raw (*plugin, "hall_predelay"), 30.0f);
-    for (auto* parameter : plugin->getParameters ())
+    for (auto* parameter : plugin->getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto value = raw (*plugin, ranged->getParameterID ().toRawUTF8 ());
-        const auto& range = ranged->getNormalisableRange ();
+        const auto value = raw (*plugin, ranged->getParameterID().toRawUTF8());
+        const auto& range = ranged->getNormalisableRange();
         EXPECT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end)
-            << ranged->getParameterID ();
+            << ranged->getParameterID();
     }
 
     // A root differing only in case is accepted and saved again under the tree's own type.
-    EXPECT_EQ (plugin->getCurrentProgram (), 16);
+    EXPECT_EQ (plugin->getCurrentProgram(), 16);
     const auto blob = save (*plugin);
-    const auto again = juce::AudioProcessor::getXmlFromBinary (blob.getData (), (int)blob.getSize ());
+    const auto again = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int)blob.getSize());
     ASSERT_NE (again, nullptr);
-    EXPECT_EQ (again->getTagName (), "STATE");
+    EXPECT_EQ (again->getTagName(), "STATE");
     EXPECT_EQ (again->getStringAttribute ("extra"), "kept");
 }
 
@@ -243,15 +243,15 @@ TEST (State, CurrentPresetAndProgramAfterARestore)
     };
     for (const auto& c : cases)
     {
-        auto plugin = makePlugin ();
+        auto plugin = makePlugin();
         plugin->setCurrentProgram (3);
         restore (*plugin, blobOf (juce::String ("<STATE version=\"7\" ") + c.rootAttributes + "/>"));
-        EXPECT_EQ (plugin->presetKind (), c.kind) << c.what;
-        EXPECT_EQ (plugin->presetName (), c.name) << c.what;
-        EXPECT_EQ (plugin->getCurrentProgram (), c.program) << c.what;
+        EXPECT_EQ (plugin->presetKind(), c.kind) << c.what;
+        EXPECT_EQ (plugin->presetName(), c.name) << c.what;
+        EXPECT_EQ (plugin->getCurrentProgram(), c.program) << c.what;
 
         const auto blob = save (*plugin);
-        EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (blob.getData (), (int)blob.getSize ())
+        EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int)blob.getSize())
                        ->getIntAttribute ("version"),
                    1)
             << c.what;
@@ -260,45 +260,45 @@ TEST (State, CurrentPresetAndProgramAfterARestore)
 
 TEST (State, UiStateTravelsWithTheStateButNeverWithUndo)
 {
-    auto plugin = makePlugin ();
-    EXPECT_EQ (plugin->uiState (), "");
-    plugin->undoManager.beginNewTransaction ();
+    auto plugin = makePlugin();
+    EXPECT_EQ (plugin->uiState(), "");
+    plugin->undoManager.beginNewTransaction();
     plugin->setUiState (R"({"drawer":false})");
-    EXPECT_FALSE (plugin->undoManager.canUndo ());
+    EXPECT_FALSE (plugin->undoManager.canUndo());
 
-    auto other = makePlugin ();
+    auto other = makePlugin();
     restore (*other, save (*plugin));
-    EXPECT_EQ (other->uiState (), R"({"drawer":false})");
+    EXPECT_EQ (other->uiState(), R"({"drawer":false})");
 }
 
 TEST (Programs, TheFactoryPresetsAreTheHostsPrograms)
 {
-    auto plugin = makePlugin ();
-    ASSERT_EQ (plugin->getNumPrograms (), 25);
+    auto plugin = makePlugin();
+    ASSERT_EQ (plugin->getNumPrograms(), 25);
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ (plugin->getProgramName (i), plugin->factoryPresets[(size_t)i].name);
     EXPECT_EQ (plugin->getProgramName (0), "Default");
     EXPECT_EQ (plugin->getProgramName (24), "Seasick Choir");
     EXPECT_EQ (plugin->getProgramName (25), "Default");
     EXPECT_EQ (plugin->getProgramName (-1), "Default");
-    EXPECT_EQ (plugin->getCurrentProgram (), 0);
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
 }
 
 TEST (Programs, ChoosingAProgramLoadsItsPresetOnlyWhenItIsANewValidIndex)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->setCurrentProgram (5);
-    EXPECT_EQ (plugin->getCurrentProgram (), 5);
-    EXPECT_EQ (plugin->presetName (), "Vocal Glow");
+    EXPECT_EQ (plugin->getCurrentProgram(), 5);
+    EXPECT_EQ (plugin->presetName(), "Vocal Glow");
     EXPECT_EQ (raw (*plugin, "routing"), 1.0f);
 
     setRaw (*plugin, "mix", 0.9f);
-    const auto generation = plugin->presetGeneration.load ();
+    const auto generation = plugin->presetGeneration.load();
     for (const auto index : {5, -1, 25})
         plugin->setCurrentProgram (index);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.9f);
-    EXPECT_EQ (plugin->getCurrentProgram (), 5);
-    EXPECT_EQ (plugin->presetGeneration.load (), generation);
+    EXPECT_EQ (plugin->getCurrentProgram(), 5);
+    EXPECT_EQ (plugin->presetGeneration.load(), generation);
     plugin->changeProgramName (5, "Renamed");
     EXPECT_EQ (plugin->getProgramName (5), "Vocal Glow");
 }

@@ -2,7 +2,7 @@
 
 #include "frame/Parameters.h"
 
-TestEffect::TestEffect ()
+TestEffect::TestEffect()
     : praxle::FxProcessor ("TestEffect", {})
 {
 }
@@ -18,13 +18,13 @@ void TestEffect::prepareFx (double, int maxBlock)
 void TestEffect::processFx (juce::AudioBuffer<float>& block)
 {
     if (allocateInProcess)
-        lastAllocation = std::make_unique<float[]> ((size_t)block.getNumSamples ());
-    subBlockLengths.push_back (block.getNumSamples ());
+        lastAllocation = std::make_unique<float[]> ((size_t)block.getNumSamples());
+    subBlockLengths.push_back (block.getNumSamples());
     subBlockStarts.push_back (blockStart);
     block.applyGain (outputGain);
     if (poisonSample >= 0)
     {
-        block.setSample (0, poisonSample, std::numeric_limits<float>::quiet_NaN ());
+        block.setSample (0, poisonSample, std::numeric_limits<float>::quiet_NaN());
         poisonSample = -1;
     }
 }

@@ -10,11 +10,11 @@
 class TestEffect : public praxle::FxProcessor
 {
 public:
-    TestEffect ();
+    TestEffect();
 
     void prepareFx (double sampleRate, int maxBlock) override;
     void processFx (juce::AudioBuffer<float>& block) override;
-    void resetFx () override { ++resets; }
+    void resetFx() override { ++resets; }
 
     void setBypass (bool on);
 

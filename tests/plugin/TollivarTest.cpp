@@ -15,9 +15,9 @@ namespace
 {
 using Network = praxle::dsp::ReverbEngine::Network;
 
-std::unique_ptr<praxle::FxProcessor> makePlugin ()
+std::unique_ptr<praxle::FxProcessor> makePlugin()
 {
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
 }
 
 void set (praxle::FxProcessor& plugin, const char* id, float value)
@@ -41,12 +41,12 @@ Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
     {
         const auto n = std::min (512, samples - start);
         block.setSize (2, n, false, false, true);
-        block.clear ();
+        block.clear();
         if (impulse && start == 0)
             block.setSample (0, 0, 1.0f), block.setSample (1, 0, 1.0f);
         plugin.processBlock (block, midi);
-        std::copy_n (block.getReadPointer (0), n, out.left.begin () + start);
-        std::copy_n (block.getReadPointer (1), n, out.right.begin () + start);
+        std::copy_n (block.getReadPointer (0), n, out.left.begin() + start);
+        std::copy_n (block.getReadPointer (1), n, out.right.begin() + start);
     }
     return out;
 }
@@ -55,15 +55,16 @@ Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
 double expectedMidBandT30 (const praxle::dsp::EngineParams& e, Network network, double rate)
 {
     const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, rate);
-    const auto decayAt = [&] (double hz) { return praxle::dsp::ReverbEngine::decayAt (e, network, rate, loop, hz); };
-    return 0.5 * (praxle::test::expectedOctaveBandT30 (decayAt, 500.0)
-                  + praxle::test::expectedOctaveBandT30 (decayAt, 1000.0));
+    const auto decayAt = [&] (double hz)
+    { return praxle::dsp::ReverbEngine::decayAt (e, network, rate, loop, hz); };
+    return 0.5 * (praxle::test::expectedOctaveBandT30 (decayAt, 500.0) +
+                  praxle::test::expectedOctaveBandT30 (decayAt, 1000.0));
 }
 
 float peak (const std::vector<float>& x, size_t from = 0)
 {
     float largest = 0.0f;
-    for (auto i = from; i < x.size (); ++i)
+    for (auto i = from; i < x.size(); ++i)
         largest = std::max (largest, std::abs (x[i]));
     return largest;
 }
@@ -71,14 +72,14 @@ float peak (const std::vector<float>& x, size_t from = 0)
 
 TEST (Tollivar, TailLengthFollowsFreezeRoutingAndTheDecayControls)
 {
-    auto plugin = makePlugin ();
-    const auto parallel = plugin->getTailLengthSeconds ();
+    auto plugin = makePlugin();
+    const auto parallel = plugin->getTailLengthSeconds();
     set (*plugin, "routing", 1.0f);
-    const auto series = plugin->getTailLengthSeconds ();
+    const auto series = plugin->getTailLengthSeconds();
     EXPECT_GT (series, parallel) << "in series the two networks' tails add";
 
     set (*plugin, "freeze", 1.0f);
-    EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds ()));
+    EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds()));
     set (*plugin, "freeze", 0.0f);
 
     // Shortest possible settings: never below 2.3 x 0.05 + 0.6 s (0.83 s in series).
@@ -86,27 +87,27 @@ TEST (Tollivar, TailLengthFollowsFreezeRoutingAndTheDecayControls)
         set (*plugin, id, 0.0f);
     for (auto* id : {"lowcut", "room_damp", "hall_damp"})
         set (*plugin, id, 1.0f);
-    EXPECT_GE (plugin->getTailLengthSeconds (), 0.83 - 1e-9);
+    EXPECT_GE (plugin->getTailLengthSeconds(), 0.83 - 1e-9);
     set (*plugin, "routing", 0.0f);
-    EXPECT_GE (plugin->getTailLengthSeconds (), 0.715 - 1e-9);
+    EXPECT_GE (plugin->getTailLengthSeconds(), 0.715 - 1e-9);
 }
 
 TEST (Tollivar, TailLengthBeforePreparationIsThatAt48kHz)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     set (*plugin, "hall_decay", 12.0f);
-    const auto unprepared = plugin->getTailLengthSeconds ();
+    const auto unprepared = plugin->getTailLengthSeconds();
     plugin->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (plugin->getTailLengthSeconds (), unprepared);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), unprepared);
 }
 
 TEST (Tollivar, TheOutputIsSilentOnceTheReportedTailHasPassed)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     set (*plugin, "mix", 1.0f);
     constexpr double rate = 48000.0;
     plugin->prepareToPlay (rate, 512);
-    const auto tail = plugin->getTailLengthSeconds ();
+    const auto tail = plugin->getTailLengthSeconds();
     const auto out = render (*plugin, (int)((tail + 0.5) * rate));
     const auto afterTail = (size_t)(tail * rate);
     // 2.3 decay times are 138 dB: what is left is far below audibility.
@@ -133,7 +134,7 @@ TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
     for (const auto& c : cases)
     {
         const juce::String prefix (c.network);
-        auto plugin = makePlugin ();
+        auto plugin = makePlugin();
         set (*plugin, "mix", 1.0f);
         set (*plugin, "blend", prefix == "room" ? 0.0f : 1.0f);
         set (*plugin, "motion", 0.0f);
@@ -142,15 +143,16 @@ TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
         set (*plugin, "treblexover", 5000.0f);
         set (*plugin, "bassmult", c.bassMult);
         set (*plugin, "treblemult", c.trebleMult);
-        set (*plugin, (prefix + "_size").toRawUTF8 (), c.size);
-        set (*plugin, (prefix + "_decay").toRawUTF8 (), c.decay);
-        set (*plugin, (prefix + "_damp").toRawUTF8 (), c.damp);
+        set (*plugin, (prefix + "_size").toRawUTF8(), c.size);
+        set (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
+        set (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
         plugin->prepareToPlay (c.rate, 512);
 
         praxle::dsp::EngineParams e;
         e.size = c.size, e.decay = c.decay, e.damp = c.damp, e.lowCut = 0.0f, e.motion = 0.0f;
         e.bassMult = c.bassMult, e.trebleMult = c.trebleMult, e.bassXover = 200.0f, e.trebleXover = 5000.0f;
-        const auto expected = expectedMidBandT30 (e, prefix == "room" ? Network::room : Network::hall, c.rate);
+        const auto expected =
+            expectedMidBandT30 (e, prefix == "room" ? Network::room : Network::hall, c.rate);
 
         const auto ir = render (*plugin, (int)((0.75 * c.decay + 0.4) * c.rate));
         EXPECT_NEAR (praxle::test::midBandT30 (ir.left, ir.right, c.rate), expected, 0.05 * expected)
@@ -160,7 +162,7 @@ TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
 
 TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
 {
-    auto plugin = makePlugin ();
+    auto plugin = makePlugin();
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
@@ -172,10 +174,10 @@ TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 512; ++i)
-                    block.setSample (c, i, random.nextFloat () - 0.5f);
+                    block.setSample (c, i, random.nextFloat() - 0.5f);
             praxle::test::AllocationCounter counter;
             plugin->processBlock (block, midi);
-            allocations += counter.count ();
+            allocations += counter.count();
         }
     };
 
@@ -205,7 +207,7 @@ TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
     double largestError = 0.0;
     for (const auto& preset : reference->factoryPresets)
     {
-        for (const juce::String network : { "room", "hall" })
+        for (const juce::String network : {"room", "hall"})
         {
             auto plugin = makePlugin();
             plugin->loadPreset ("factory", preset.name);
@@ -218,13 +220,17 @@ TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
             plugin->prepareToPlay (rate, 512);
 
             praxle::dsp::EngineParams e;
-            auto raw = [&] (const juce::String& id) { return plugin->parameters.getRawParameterValue (id)->load(); };
-            e.size = raw (network + "_size"), e.decay = raw (network + "_decay"), e.damp = raw (network + "_damp");
-            e.lowCut = raw ("lowcut"), e.motion = 0.0f, e.bassMult = raw ("bassmult"), e.trebleMult = raw ("treblemult");
+            auto raw = [&] (const juce::String& id)
+            { return plugin->parameters.getRawParameterValue (id)->load(); };
+            e.size = raw (network + "_size"), e.decay = raw (network + "_decay"),
+            e.damp = raw (network + "_damp");
+            e.lowCut = raw ("lowcut"), e.motion = 0.0f, e.bassMult = raw ("bassmult"),
+            e.trebleMult = raw ("treblemult");
             e.bassXover = raw ("bassxover"), e.trebleXover = raw ("treblexover");
-            const auto expected = expectedMidBandT30 (e, network == "room" ? Network::room : Network::hall, rate);
+            const auto expected =
+                expectedMidBandT30 (e, network == "room" ? Network::room : Network::hall, rate);
 
-            const auto ir = render (*plugin, (int) ((0.75 * e.decay + 0.4) * rate));
+            const auto ir = render (*plugin, (int)((0.75 * e.decay + 0.4) * rate));
             const auto measured = praxle::test::midBandT30 (ir.left, ir.right, rate);
             largestError = std::max (largestError, std::abs (measured / expected - 1.0));
             EXPECT_NEAR (measured, expected, 0.05 * expected) << preset.name << " " << network;

@@ -48,9 +48,9 @@ TEST (WebEditorFiles, PathsAreServedByFileName)
     {
         SCOPED_TRACE (c.path);
         const auto resource = WebEditor::resourceFor (c.path);
-        ASSERT_TRUE (resource.has_value ());
+        ASSERT_TRUE (resource.has_value());
         EXPECT_EQ (resource->mimeType, c.type);
-        EXPECT_FALSE (resource->data.empty ());
+        EXPECT_FALSE (resource->data.empty());
         EXPECT_EQ (resource->data, embeddedBytes (c.file));
     }
 }
@@ -61,7 +61,7 @@ TEST (WebEditorFiles, UnknownFilesAreNotFound)
                              "/index_html", "/index.html.bak"})
     {
         SCOPED_TRACE (path);
-        EXPECT_FALSE (WebEditor::resourceFor (path).has_value ());
+        EXPECT_FALSE (WebEditor::resourceFor (path).has_value());
     }
 }
 
@@ -74,7 +74,7 @@ TEST (WebEditorFiles, EveryEmbeddedFileIsServedWithItsType)
         const juce::String file = PraxleUI::originalFilenames[i];
         SCOPED_TRACE (file);
         const auto resource = WebEditor::resourceFor ("/some/folder/" + file + "?cache=0");
-        ASSERT_TRUE (resource.has_value ());
+        ASSERT_TRUE (resource.has_value());
         EXPECT_EQ (resource->data, embeddedBytes (file));
         EXPECT_EQ (resource->mimeType, WebEditor::mimeFor (file.fromLastOccurrenceOf (".", false, false)));
     }
@@ -104,7 +104,7 @@ TEST (WebEditorFiles, MimeTypesByExtensionIgnoringCase)
 
 TEST (WebEditorNavigation, OnlyTheResourceRootAndTheDevelopmentPageLoad)
 {
-    const auto root = juce::WebBrowserComponent::getResourceProviderRoot (); // ends with "/"
+    const auto root = juce::WebBrowserComponent::getResourceProviderRoot(); // ends with "/"
     const auto host = root.dropLastCharacters (1);
     struct Case
     {
@@ -114,7 +114,7 @@ TEST (WebEditorNavigation, OnlyTheResourceRootAndTheDevelopmentPageLoad)
     const Case cases[] = {
         {root, "", true},
         {root + "index.html?x=1#top", "", true},
-        {root.toUpperCase () + "index.html", "", true},
+        {root.toUpperCase() + "index.html", "", true},
         {host + "@evil.example/", "", false},
         {host + ".evil.example/", "", false},
         {host + ":8080/", "", false},
@@ -170,7 +170,7 @@ TEST (WebEditorGeometry, RequestedWidthsAreClampedAndTakenAsIntegers)
 TEST (WebEditorGeometry, ATallerStageReshapesWindowAndLimits)
 {
     const auto aspect = geometry::stageAspect (1363, 1584);
-    ASSERT_TRUE (aspect.has_value ());
+    ASSERT_TRUE (aspect.has_value());
     EXPECT_EQ (geometry::heightFor (864, *aspect), 1004);
     const auto limits = geometry::limitsFor (*aspect);
     EXPECT_EQ (limits.minimumHeight, 753);
@@ -185,7 +185,7 @@ TEST (WebEditorGeometry, StageSizesWithoutAUsableAspectAreRefused)
         {0, 100}, {-1, 100}, {std::nan (""), 100}, {100, std::nan ("")}, {HUGE_VAL, 100}, {100, HUGE_VAL},
     };
     for (const auto& [width, height] : refused)
-        EXPECT_FALSE (geometry::stageAspect (width, height).has_value ()) << width << " x " << height;
+        EXPECT_FALSE (geometry::stageAspect (width, height).has_value()) << width << " x " << height;
     // A very narrow or very wide stage still gives heights a window can have.
     EXPECT_EQ (geometry::heightFor (1944, 1e-12), geometry::maximumHeight);
     EXPECT_EQ (geometry::heightFor (648, 1e12), 1);

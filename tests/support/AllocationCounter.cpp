@@ -26,27 +26,27 @@ void* allocateOrThrow (std::size_t size, std::size_t alignment)
 {
     if (void* p = allocate (size, alignment))
         return p;
-    throw std::bad_alloc ();
+    throw std::bad_alloc();
 }
 } // namespace
 
 namespace praxle::test
 {
 
-AllocationCounter::AllocationCounter ()
+AllocationCounter::AllocationCounter()
 {
     allocations.store (0);
     counting = true;
 }
 
-AllocationCounter::~AllocationCounter ()
+AllocationCounter::~AllocationCounter()
 {
     counting = false;
 }
 
-std::size_t AllocationCounter::count () const
+std::size_t AllocationCounter::count() const
 {
-    return allocations.load ();
+    return allocations.load();
 }
 
 } // namespace praxle::test

@@ -10,13 +10,13 @@ namespace praxle::test
 class AllocationCounter
 {
 public:
-    AllocationCounter ();
-    ~AllocationCounter ();
+    AllocationCounter();
+    ~AllocationCounter();
     AllocationCounter (const AllocationCounter&) = delete;
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
     /** Allocations seen since construction. */
-    std::size_t count () const;
+    std::size_t count() const;
 };
 
 } // namespace praxle::test

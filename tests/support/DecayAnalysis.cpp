@@ -13,7 +13,7 @@ namespace
 double fittedSlope (const std::vector<double>& decayDb, double fromDb, double toDb)
 {
     double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-    for (std::size_t i = 0; i < decayDb.size (); ++i)
+    for (std::size_t i = 0; i < decayDb.size(); ++i)
     {
         if (decayDb[i] > fromDb || decayDb[i] < toDb)
             continue;
@@ -31,14 +31,14 @@ double fittedSlope (const std::vector<double>& decayDb, double fromDb, double to
 
 std::vector<double> energyDecayDb (const std::vector<double>& ir, double tailEnergy)
 {
-    std::vector<double> curve (ir.size ());
+    std::vector<double> curve (ir.size());
     double sum = tailEnergy;
-    for (std::size_t i = ir.size (); i-- > 0;)
+    for (std::size_t i = ir.size(); i-- > 0;)
     {
         sum += ir[i] * ir[i];
         curve[i] = sum;
     }
-    const double total = curve.empty () ? 0.0 : curve[0];
+    const double total = curve.empty() ? 0.0 : curve[0];
     for (auto& value : curve)
         value = 10.0 * std::log10 (std::max (value / total, 1e-300));
     return curve;
@@ -65,8 +65,8 @@ double OctaveBandFilter::Biquad::process (double x)
 
 std::vector<double> OctaveBandFilter::process (const std::vector<float>& signal)
 {
-    std::vector<double> out (signal.size ());
-    for (std::size_t i = 0; i < signal.size (); ++i)
+    std::vector<double> out (signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i)
         out[i] = second.process (first.process (signal[i]));
     return out;
 }
@@ -76,11 +76,11 @@ double schroederT30 (const std::vector<double>& ir, double sampleRate)
     // Estimate the decay, then add the energy the truncated response is missing (an exponential continuing
     // the last 5 % of the response at the fitted rate) and fit again.
     double slope = fittedSlope (energyDecayDb (ir, 0.0), -5.0, -35.0);
-    const std::size_t window = std::max<std::size_t> (ir.size () / 20, 1);
+    const std::size_t window = std::max<std::size_t> (ir.size() / 20, 1);
     for (int pass = 0; pass < 3 && slope < 0.0; ++pass)
     {
         double lastPower = 0.0;
-        for (std::size_t i = ir.size () - window; i < ir.size (); ++i)
+        for (std::size_t i = ir.size() - window; i < ir.size(); ++i)
             lastPower += ir[i] * ir[i];
         lastPower /= static_cast<double> (window);
         const double powerDecayPerSample = -slope * std::log (10.0) / 10.0;
@@ -89,7 +89,7 @@ double schroederT30 (const std::vector<double>& ir, double sampleRate)
         slope = fittedSlope (energyDecayDb (ir, powerAtEnd / powerDecayPerSample), -5.0, -35.0);
     }
     const auto curve = energyDecayDb (ir, 0.0);
-    if (slope >= 0.0 || curve.empty () || curve.back () > -35.0)
+    if (slope >= 0.0 || curve.empty() || curve.back() > -35.0)
         return 0.0;
     return -60.0 / slope / sampleRate;
 }
@@ -120,14 +120,14 @@ double expectedOctaveBandT30 (const std::function<double (double)>& decayAt, dou
         const double hz = centreHz * std::pow (2.0, -5.0 + 10.0 * (i + 0.5) / frequencies);
         const double detune = hz / centreHz - centreHz / hz;
         const double bandPass = 1.0 / (1.0 + q * q * detune * detune);
-        decay[(size_t) i] = decayAt (hz);
-        weight[(size_t) i] = hz * bandPass * bandPass * decay[(size_t) i] / k;
+        decay[(size_t)i] = decayAt (hz);
+        weight[(size_t)i] = hz * bandPass * bandPass * decay[(size_t)i] / k;
     }
     auto curve = [&] (double t)
     {
         double sum = 0.0;
         for (int i = 0; i < frequencies; ++i)
-            sum += weight[(size_t) i] * std::exp (-k * t / decay[(size_t) i]);
+            sum += weight[(size_t)i] * std::exp (-k * t / decay[(size_t)i]);
         return sum;
     };
     const double start = curve (0.0);

@@ -38,8 +38,8 @@ double octaveBandT30 (const std::vector<float>& impulseResponse, double centreHz
 
 /** The T30 that an octave-band measurement centred on `centreHz` reads from a diffuse tail whose decay time
     at frequency f is decayAt (f) seconds: the energy decay curves of a flat spectrum summed through the
-    band-pass of OctaveBandFilter, fitted between -5 and -35 dB. Where the decay varies inside the band this is longer than the
-    decay at the centre, because the band's tail is carried by its longest-ringing part. */
+    band-pass of OctaveBandFilter, fitted between -5 and -35 dB. Where the decay varies inside the band this
+   is longer than the decay at the centre, because the band's tail is carried by its longest-ringing part. */
 double expectedOctaveBandT30 (const std::function<double (double)>& decayAt, double centreHz);
 
 /** Mid-band T30 of a stereo impulse response: the 500 Hz and 1 kHz octave bands of both channels,

@@ -8,7 +8,7 @@ namespace
 void addDrumHit (juce::AudioBuffer<float>& out, int start, double rate)
 {
     double phase = 0.0;
-    const auto length = std::min (out.getNumSamples () - start, (int)(0.4 * rate));
+    const auto length = std::min (out.getNumSamples() - start, (int)(0.4 * rate));
     for (int i = 0; i < length; ++i)
     {
         const auto t = i / rate;
@@ -26,12 +26,12 @@ void addPluck (juce::AudioBuffer<float>& out, int start, double rate, double hz,
 {
     std::vector<float> line ((size_t)std::max (2.0, rate / hz));
     for (auto& s : line)
-        s = random.nextFloat () * 2.0f - 1.0f;
-    const auto length = std::min (out.getNumSamples () - start, (int)(1.5 * rate));
+        s = random.nextFloat() * 2.0f - 1.0f;
+    const auto length = std::min (out.getNumSamples() - start, (int)(1.5 * rate));
     size_t index = 0;
     for (int i = 0; i < length; ++i)
     {
-        const auto next = (index + 1) % line.size ();
+        const auto next = (index + 1) % line.size();
         const auto sample = line[index];
         line[index] = 0.996f * 0.5f * (line[index] + line[next]);
         index = next;
@@ -44,7 +44,7 @@ void addPluck (juce::AudioBuffer<float>& out, int start, double rate, double hz,
 juce::AudioBuffer<float> synthesizeDemo (double sampleRate)
 {
     juce::AudioBuffer<float> out (2, (int)(3.0 * sampleRate));
-    out.clear ();
+    out.clear();
     juce::Random random (2026);
     addDrumHit (out, 0, sampleRate);
     const double notes[] = {220.0, 277.18, 329.63, 440.0};

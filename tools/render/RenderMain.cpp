@@ -22,12 +22,12 @@ struct Failure
 juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
 {
     const auto ratio = fromRate / toRate;
-    juce::AudioBuffer<float> out (2, (int)std::ceil (in.getNumSamples () / ratio));
+    juce::AudioBuffer<float> out (2, (int)std::ceil (in.getNumSamples() / ratio));
     for (int c = 0; c < 2; ++c)
     {
         juce::WindowedSincInterpolator interpolator;
-        interpolator.process (ratio, in.getReadPointer (c), out.getWritePointer (c), out.getNumSamples (),
-                              in.getNumSamples (), 0);
+        interpolator.process (ratio, in.getReadPointer (c), out.getWritePointer (c), out.getNumSamples(),
+                              in.getNumSamples(), 0);
     }
     return out;
 }
@@ -47,26 +47,26 @@ juce::AudioBuffer<float> loadInput (RenderOptions& options)
         return impulse;
     }
 
-    if (!options.input.existsAsFile ())
-        throw Failure{"no such input file: " + options.input.getFullPathName ()};
+    if (! options.input.existsAsFile())
+        throw Failure{"no such input file: " + options.input.getFullPathName()};
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats ();
+    formats.registerBasicFormats();
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
     if (reader == nullptr)
-        throw Failure{"cannot read audio from " + options.input.getFullPathName ()};
+        throw Failure{"cannot read audio from " + options.input.getFullPathName()};
     if (reader->numChannels < 1 || reader->numChannels > 2)
         throw Failure{"only mono or stereo input is rendered, not " + juce::String (reader->numChannels) +
                       " channels"};
-    if (reader->lengthInSamples > (juce::int64)std::numeric_limits<int>::max () / 4)
+    if (reader->lengthInSamples > (juce::int64)std::numeric_limits<int>::max() / 4)
         throw Failure{"input too long"};
 
     juce::AudioBuffer<float> audio (2, (int)reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples (), 0, true, reader->numChannels > 1);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, reader->numChannels > 1);
     if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples ());
+        audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
     for (int c = 0; c < 2; ++c)
-        for (auto& s : juce::Span (audio.getWritePointer (c), (size_t)audio.getNumSamples ()))
-            if (!std::isfinite (s))
+        for (auto& s : juce::Span (audio.getWritePointer (c), (size_t)audio.getNumSamples()))
+            if (! std::isfinite (s))
                 throw Failure{"the input holds samples that are not numbers"};
 
     if (options.sampleRate <= 0.0)
@@ -81,7 +81,7 @@ void applyPreset (praxle::FxProcessor& plugin, const juce::String& name)
     juce::StringArray known;
     for (const auto& preset : plugin.factoryPresets)
         known.add (preset.name);
-    if (!known.contains (name))
+    if (! known.contains (name))
         throw Failure{"unknown preset '" + name +
                       "'; the factory presets are: " + known.joinIntoString (", ")};
     plugin.loadPreset ("factory", name);
@@ -90,7 +90,7 @@ void applyPreset (praxle::FxProcessor& plugin, const juce::String& name)
 /** A value text in the parameter's own units, as the normalised value the host would send. */
 float normalisedValueFor (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
-    const auto id = parameter.getParameterID ();
+    const auto id = parameter.getParameterID();
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
     {
         const auto index = choice->choices.indexOf (text, true);
@@ -100,7 +100,7 @@ float normalisedValueFor (juce::RangedAudioParameter& parameter, const juce::Str
     }
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
     {
-        const auto word = text.toLowerCase ();
+        const auto word = text.toLowerCase();
         if (word == "on" || word == "true" || word == "1")
             return 1.0f;
         if (word == "off" || word == "false" || word == "0")
@@ -108,13 +108,13 @@ float normalisedValueFor (juce::RangedAudioParameter& parameter, const juce::Str
         throw Failure{id + " takes on or off, not '" + text + "'"};
     }
 
-    const auto& range = parameter.getNormalisableRange ();
-    const auto trimmed = text.trim ();
-    const auto value = trimmed.getDoubleValue ();
-    if (trimmed.isEmpty () || !trimmed.containsOnly ("0123456789.-+eE") || !std::isfinite (value) ||
+    const auto& range = parameter.getNormalisableRange();
+    const auto trimmed = text.trim();
+    const auto value = trimmed.getDoubleValue();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (value) ||
         value < range.start || value > range.end)
         throw Failure{id + " takes a number from " + juce::String (range.start) + " to " +
-                      juce::String (range.end) + " " + parameter.getLabel () + ", not '" + text + "'"};
+                      juce::String (range.end) + " " + parameter.getLabel() + ", not '" + text + "'"};
     return parameter.convertTo0to1 ((float)value);
 }
 
@@ -142,29 +142,29 @@ Rendered render (praxle::FxProcessor& plugin, const juce::AudioBuffer<float>& in
     const auto rate = options.sampleRate;
     plugin.setRateAndBufferSizeDetails (rate, options.blockSize);
     plugin.prepareToPlay (rate, options.blockSize);
-    const auto tail = std::min (plugin.getTailLengthSeconds (), options.maxTailSeconds);
-    const auto total = input.getNumSamples () + (int)std::ceil (tail * rate);
+    const auto tail = std::min (plugin.getTailLengthSeconds(), options.maxTailSeconds);
+    const auto total = input.getNumSamples() + (int)std::ceil (tail * rate);
     const auto silentRun = (int)rate;
 
     Rendered result{juce::AudioBuffer<float> (2, total)};
-    result.audio.clear ();
+    result.audio.clear();
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::MidiBuffer midi;
     int written = 0;
     int quietSamples = 0;
-    while (written < total && !(written >= input.getNumSamples () && quietSamples >= silentRun))
+    while (written < total && ! (written >= input.getNumSamples() && quietSamples >= silentRun))
     {
         const auto n = std::min (options.blockSize, total - written);
         block.setSize (2, n, false, false, true);
-        block.clear ();
-        const auto fromInput = std::clamp (input.getNumSamples () - written, 0, n);
+        block.clear();
+        const auto fromInput = std::clamp (input.getNumSamples() - written, 0, n);
         for (int c = 0; c < 2 && fromInput > 0; ++c)
             block.copyFrom (c, 0, input, c, written, fromInput);
 
-        const auto started = juce::Time::getHighResolutionTicks ();
+        const auto started = juce::Time::getHighResolutionTicks();
         plugin.processBlock (block, midi);
         result.processingSeconds +=
-            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks () - started);
+            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
 
         for (int c = 0; c < 2; ++c)
             result.audio.copyFrom (c, written, block, c, 0, n);
@@ -180,50 +180,50 @@ void writeWav (const juce::AudioBuffer<float>& audio, const RenderOptions& optio
 {
     juce::TemporaryFile temporary (options.output);
     {
-        auto file = std::make_unique<juce::FileOutputStream> (temporary.getFile ());
-        if (!file->openedOk ())
-            throw Failure{"cannot write " + options.output.getFullPathName ()};
+        auto file = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (! file->openedOk())
+            throw Failure{"cannot write " + options.output.getFullPathName()};
         std::unique_ptr<juce::OutputStream> stream = std::move (file);
         const auto format = options.bitsPerSample == 32
                                 ? juce::AudioFormatWriterOptions::SampleFormat::floatingPoint
                                 : juce::AudioFormatWriterOptions::SampleFormat::integral;
-        const auto writerOptions = juce::AudioFormatWriterOptions ()
+        const auto writerOptions = juce::AudioFormatWriterOptions()
                                        .withSampleRate (options.sampleRate)
                                        .withNumChannels (2)
                                        .withBitsPerSample (options.bitsPerSample)
                                        .withSampleFormat (format);
         juce::WavAudioFormat wav;
         auto writer = wav.createWriterFor (stream, writerOptions);
-        if (writer == nullptr || !writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples ()))
-            throw Failure{"cannot write " + options.output.getFullPathName ()};
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            throw Failure{"cannot write " + options.output.getFullPathName()};
     }
-    if (!temporary.overwriteTargetFileWithTemporary ())
-        throw Failure{"cannot write " + options.output.getFullPathName ()};
+    if (! temporary.overwriteTargetFileWithTemporary())
+        throw Failure{"cannot write " + options.output.getFullPathName()};
 }
 
 int run (const juce::StringArray& args)
 {
     juce::String error;
     auto options = parseRenderOptions (args, error);
-    if (!options)
+    if (! options)
     {
-        std::cerr << "tollivar-render: " << error << "\n" << renderUsage ();
+        std::cerr << "tollivar-render: " << error << "\n" << renderUsage();
         return 2;
     }
 
     const auto input = loadInput (*options);
-    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter ()));
-    if (options->preset.isNotEmpty ())
+    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+    if (options->preset.isNotEmpty())
         applyPreset (*plugin, options->preset);
     applySettings (*plugin, *options);
 
     const auto rendered = render (*plugin, input, *options);
     writeWav (rendered.audio, *options);
 
-    const auto frames = rendered.audio.getNumSamples ();
+    const auto frames = rendered.audio.getNumSamples();
     const auto peak = rendered.audio.getMagnitude (0, frames);
     const auto audioSeconds = frames / options->sampleRate;
-    std::cout << "tollivar-render: " << frames << " frames written to " << options->output.getFullPathName ()
+    std::cout << "tollivar-render: " << frames << " frames written to " << options->output.getFullPathName()
               << ", peak " << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 1)
               << " dBFS, real-time factor "
               << juce::String (audioSeconds / std::max (rendered.processingSeconds, 1.0e-9), 1) << "\n";

@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-juce::String renderUsage ()
+juce::String renderUsage()
 {
     return "usage: tollivar-render [options] (INPUT.wav | --impulse | --demo) OUTPUT.wav\n"
            "  --preset NAME       start from the factory preset NAME\n"
@@ -15,10 +15,10 @@ namespace
 {
 bool parseNumber (const juce::String& text, double min, double max, double& value)
 {
-    const auto trimmed = text.trim ();
-    if (!trimmed.containsOnly ("0123456789.-+eE") || trimmed.isEmpty ())
+    const auto trimmed = text.trim();
+    if (! trimmed.containsOnly ("0123456789.-+eE") || trimmed.isEmpty())
         return false;
-    value = trimmed.getDoubleValue ();
+    value = trimmed.getDoubleValue();
     return std::isfinite (value) && value >= min && value <= max;
 }
 } // namespace
@@ -29,12 +29,12 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     juce::StringArray files;
     bool sourceGiven = false;
 
-    for (int i = 0; i < args.size (); ++i)
+    for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        auto value = [&] () -> std::optional<juce::String>
+        auto value = [&]() -> std::optional<juce::String>
         {
-            if (i + 1 >= args.size ())
+            if (i + 1 >= args.size())
             {
                 error = arg + " needs a value";
                 return std::nullopt;
@@ -50,34 +50,35 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
         else if (arg == "--preset")
         {
-            const auto name = value ();
-            if (!name)
+            const auto name = value();
+            if (! name)
                 return std::nullopt;
             options.preset = *name;
         }
         else if (arg == "--set")
         {
-            const auto setting = value ();
-            if (!setting)
+            const auto setting = value();
+            if (! setting)
                 return std::nullopt;
-            if (!setting->containsChar ('='))
+            if (! setting->containsChar ('='))
             {
                 error = "--set takes ID=VALUE, not '" + *setting + "'";
                 return std::nullopt;
             }
-            options.settings.emplace_back (setting->upToFirstOccurrenceOf ("=", false, false).trim (),
-                                           setting->fromFirstOccurrenceOf ("=", false, false).trim ());
+            options.settings.emplace_back (setting->upToFirstOccurrenceOf ("=", false, false).trim(),
+                                           setting->fromFirstOccurrenceOf ("=", false, false).trim());
         }
         else if (arg == "--block" || arg == "--rate" || arg == "--max-tail")
         {
-            const auto text = value ();
-            if (!text)
+            const auto text = value();
+            if (! text)
                 return std::nullopt;
             double number = 0.0;
             const auto [min, max] = arg == "--block"  ? std::pair (1.0, 65536.0)
                                     : arg == "--rate" ? std::pair (8000.0, 384000.0)
                                                       : std::pair (0.0, 3600.0);
-            if (!parseNumber (*text, min, max, number) || (arg == "--block" && number != std::floor (number)))
+            if (! parseNumber (*text, min, max, number) ||
+                (arg == "--block" && number != std::floor (number)))
             {
                 error = arg + " takes a number from " + juce::String (min) + " to " + juce::String (max) +
                         ", not '" + *text + "'";
@@ -92,8 +93,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         }
         else if (arg == "--format")
         {
-            const auto format = value ();
-            if (!format)
+            const auto format = value();
+            if (! format)
                 return std::nullopt;
             if (*format != "float" && *format != "24")
             {
@@ -114,13 +115,13 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     }
 
     const auto wanted = sourceGiven ? 1 : 2;
-    if (files.size () != wanted)
+    if (files.size() != wanted)
     {
         error = sourceGiven ? "give one output file" : "give an input and an output file";
         return std::nullopt;
     }
-    if (!sourceGiven)
-        options.input = juce::File::getCurrentWorkingDirectory ().getChildFile (files[0]);
-    options.output = juce::File::getCurrentWorkingDirectory ().getChildFile (files[wanted - 1]);
+    if (! sourceGiven)
+        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[wanted - 1]);
     return options;
 }

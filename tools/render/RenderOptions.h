@@ -30,7 +30,7 @@ struct RenderOptions
 };
 
 /** The usage text. */
-juce::String renderUsage ();
+juce::String renderUsage();
 
 /** Parses the arguments (without the program name); on failure returns nothing and sets error. */
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
