@@ -133,6 +133,31 @@ private:
         return logFile().loadFileAsString().contains ("e2e " + line + "\r\n");
     }
 
+    /** The page's own start-up report, e.g. "ready 864x768 dpr=1 images=17/17 lit=24/24 font=true
+        presets=25+0". */
+    bool pageReady() const
+    {
+        for (const auto& line : juce::StringArray::fromLines (logFile().loadFileAsString()))
+        {
+            const auto report = line.fromFirstOccurrenceOf (" ready ", false, false);
+            if (report.isEmpty())
+                continue;
+            const auto images = report.fromFirstOccurrenceOf ("images=", false, false)
+                                    .upToFirstOccurrenceOf (" ", false, false);
+            const auto lit =
+                report.fromFirstOccurrenceOf ("lit=", false, false).upToFirstOccurrenceOf (" ", false, false);
+            const auto allOf = [] (const juce::String& fraction)
+            {
+                const auto done = fraction.upToFirstOccurrenceOf ("/", false, false);
+                return done.getIntValue() > 0 && done == fraction.fromFirstOccurrenceOf ("/", false, false);
+            };
+            return allOf (images) && allOf (lit) && report.contains ("font=true") &&
+                   report.contains ("presets=" + juce::String ((int)plugin->factoryPresets.size()) + "+") &&
+                   plugin->factoryPresets.size() == 25;
+        }
+        return false;
+    }
+
     int rangedParameterCount() const
     {
         int count = 0;
@@ -165,6 +190,8 @@ private:
              [this] { return logged ("levels in,out,canUndo,canRedo,preset"); }},
             {"a navigation away from the resource root was refused",
              [this, root] { return logged ("still at " + root); }},
+            {"the organ page is ready: every image, every lit knob, the font and 25 factory presets",
+             [this] { return pageReady(); }},
         };
     }
 
