@@ -1,7 +1,7 @@
 // Tollivar's editor page: the front of a church organ. Six brass knobs on the cream panels, the
 // stained-glass power window, and the ADVANCED drawer with the remaining controls.
 // Lengths are body px (the chassis art's own pixels) unless named otherwise.
-import { stage, setStageHeight, ready, param, knob, toggle, tip, formatValue, parseValue, loadUiState, saveUiState, log }
+import { stage, setStageHeight, ready, param, knob, toggle, tip, formatValue, parseValue, loadUiState, saveUiState, log, make }
   from "./praxle/praxle.js";
 import { litRotor } from "./praxle/praxle-lit.js";
 import { buildTopbar } from "./topbar.js";
@@ -136,14 +136,6 @@ function parseTyped(p, text) {
 }
 
 // ---- elements ----------------------------------------------------------------------------------
-
-function make(tag, className, parent, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  if (parent) parent.appendChild(el);
-  return el;
-}
 
 function boxAt(el, cx, cy, w, h) {
   Object.assign(el.style, { left: `${cx - w / 2}px`, top: `${cy - h / 2}px`, width: `${w}px`, height: `${h}px` });

@@ -1,7 +1,7 @@
 // The maker's top rail: preset display and list, undo/redo, A/B compare and copy, save and the
 // menu. Each plug-in passes its own rail and button art with their measurements; colours and
 // motion come from the page's style sheet, so this module only builds, places and wires.
-import { native, tip, saveUiState } from "./praxle.js";
+import { native, tip, saveUiState, make } from "./praxle.js";
 import { presetModel } from "./praxle-presets.js";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -51,14 +51,6 @@ function symbol(name) {
     svg.appendChild(path);
   }
   return svg;
-}
-
-function make(tag, className, parent, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  if (parent) parent.appendChild(el);
-  return el;
 }
 
 function place(el, left, top, width, height) {

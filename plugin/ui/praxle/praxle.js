@@ -501,3 +501,12 @@ export function tip(el, text, { delay = 700, side = "auto" } = {}) {
   });
   for (const type of ["pointerleave", "pointerdown", "wheel"]) el.addEventListener(type, hide, { passive: true });
 }
+
+/** A new element of the given tag and class, with text when given, appended to parent when given. */
+export function make(tag, className, parent, text) {
+  const el = document.createElement(tag);
+  if (className) el.className = className;
+  if (text !== undefined) el.textContent = text;
+  if (parent) parent.appendChild(el);
+  return el;
+}
