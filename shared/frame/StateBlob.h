@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <optional>
 
 /** Reading a saved state that a host hands back. The bytes may come from anywhere (an old
@@ -39,10 +40,18 @@ inline std::optional<double> storedNumber (const juce::var& stored)
         const auto text = stored.toString().trim();
         if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
             return std::nullopt;
+        // Read with the standard library, locale-free: the framework's parser overflows its
+        // integer digit accumulator on long runs of digits.
+        const auto utf8 = text.trimCharactersAtStart ("+").toStdString();
+        double number = 0.0;
+        const auto [end, error] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), number);
+        if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (number))
+            return std::nullopt;
+        return number;
     }
-    else if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()))
+    if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()))
         return std::nullopt;
-    const auto number = (double)stored;
+    const auto number = (double) stored;
     return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
 
@@ -68,10 +77,10 @@ inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::I
             child.removeProperty (valueProperty, nullptr);
             continue;
         }
+        // Stored as the number itself, so the framework never parses the text again.
         const auto& range = parameter->getNormalisableRange();
-        if (*number < range.start || *number > range.end)
-            child.setProperty (valueProperty, std::clamp (*number, (double)range.start, (double)range.end),
-                               nullptr);
+        child.setProperty (valueProperty, std::clamp (*number, (double) range.start, (double) range.end),
+                           nullptr);
     }
     return tree;
 }
