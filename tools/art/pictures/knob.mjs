@@ -119,10 +119,10 @@ function gainAt (x, y)
     const len = Math.hypot (nx, ny, 1);
     const n = [nx / len, ny / len, 1 / len];
     const diffuse = Math.max (0, n[0] * light[0] + n[1] * light[1] + n[2] * light[2]);
-    const spec = Math.pow (Math.max (0, n[0] * halfway[0] + n[1] * halfway[1] + n[2] * halfway[2]), 18);
+    const specular = Math.pow (Math.max (0, n[0] * halfway[0] + n[1] * halfway[1] + n[2] * halfway[2]), 18);
     // A broad sheen on the cap's upper left, as brushed metal spreads a highlight.
     const sheen = 0.3 * Math.exp (-((x + 0.35 * capR) ** 2 + (y + 0.35 * capR) ** 2) / (2 * (0.38 * capR) ** 2));
-    const g = 0.42 + 0.75 * diffuse + 0.8 * spec + (r < capR ? sheen : 0);
+    const g = 0.42 + 0.75 * diffuse + 0.8 * specular + (r < capR ? sheen : 0);
     return Math.min (knob.gainMax, Math.max (knob.gainMin, g));
 }
 
