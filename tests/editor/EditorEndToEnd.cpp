@@ -8,6 +8,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/WebEditor.h"
 #include "frame/FxProcessor.h"
+#include "support/HostAudioThread.h"
 
 #include <PraxleUI.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -83,6 +84,9 @@ public:
     {
         useThrowAwayHome();
         plugin.reset (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+        // The host's audio runs throughout, so the editor's level timer, the relays and the
+        // page's preset loads all meet processing, as they do in a session.
+        audio = std::make_unique<praxle::test::HostAudioThread> (*plugin, 256);
         editor.reset (dynamic_cast<praxle::WebEditor*> (plugin->createEditor()));
         window = std::make_unique<juce::DocumentWindow> ("Tollivar", juce::Colours::black, 0);
         window->setContentNonOwned (editor.get(), true);
@@ -100,6 +104,7 @@ public:
     {
         window = nullptr;
         editor = nullptr;
+        audio = nullptr;
         plugin = nullptr;
         home.deleteRecursively();
     }
@@ -116,6 +121,18 @@ private:
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         for (const auto* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "PRAXLE_UI_URL"})
             unsetenv (variable);
+        quietSanitizerInWebViewProcess();
+    }
+
+    /** The web view's process runs the toolkit and the web engine, none of it built with the
+        thread sanitizer, whose own lock-free code then reads as races. That process only
+        shows the page; this one, where the plug-in and its editor run, still reports. */
+    static void quietSanitizerInWebViewProcess()
+    {
+#if defined(__SANITIZE_THREAD__)
+        const auto options = juce::SystemStats::getEnvironmentVariable ("TSAN_OPTIONS", {});
+        setenv ("TSAN_OPTIONS", (options + ":report_bugs=0").toRawUTF8(), 1);
+#endif
     }
 
     juce::WebBrowserComponent* findBrowser() const
@@ -229,6 +246,8 @@ private:
             check (condition.description, condition.met);
         if (failures == 0)
             checkHostResizeKeepsAspect();
+        audio->stop();
+        check ("the audio stayed finite while the editor ran", audio->outputWasFinite());
         std::printf ("%d failure(s) after %d ms\n", failures, elapsed);
         if (failures > 0)
             std::printf ("page log:\n%s\n", logFile().loadFileAsString().toRawUTF8());
@@ -245,6 +264,7 @@ private:
 
     juce::File home;
     std::unique_ptr<praxle::FxProcessor> plugin;
+    std::unique_ptr<praxle::test::HostAudioThread> audio;
     std::unique_ptr<praxle::WebEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
     juce::WebBrowserComponent* browser = nullptr;
