@@ -10,6 +10,29 @@ using Vec32 = float __attribute__ ((vector_size (128)));
 
 #include "dsp/LoopFilterSections.h"
 
+// Lane shuffles with constant lane numbers, in each compiler's spelling: lane i of the result
+// is lane n_i of a followed by b.
+#if defined(__clang__)
+#define PRAXLE_SHUFFLE8(a, b, ...) __builtin_shufflevector (a, b, __VA_ARGS__)
+#else
+#define PRAXLE_SHUFFLE8(a, b, ...) __builtin_shuffle (a, b, Lanes8{__VA_ARGS__})
+#endif
+
+inline Vec8 swapQuads (Vec8 v)
+{
+    return PRAXLE_SHUFFLE8 (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+}
+
+inline Vec8 swapPairs (Vec8 v)
+{
+    return PRAXLE_SHUFFLE8 (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+}
+
+inline Vec8 swapNeighbours (Vec8 v)
+{
+    return PRAXLE_SHUFFLE8 (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
 template<typename V>
 inline V loadLanes (const void* p)
 {
@@ -38,9 +61,9 @@ inline void store8 (float* p, Vec8 v)
 
 inline float sumLanes (Vec8 v)
 {
-    v += __builtin_shuffle (v, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
-    v += __builtin_shuffle (v, Lanes8{2, 3, 0, 1, 6, 7, 4, 5});
-    v += __builtin_shuffle (v, Lanes8{1, 0, 3, 2, 5, 4, 7, 6});
+    v += swapQuads (v);
+    v += swapPairs (v);
+    v += swapNeighbours (v);
     return v[0];
 }
 
@@ -107,8 +130,8 @@ inline float fdnReadKernel (const ::praxle::dsp::FdnTapSet& set)
 // Pairwise sums of neighbouring lanes within each 128-bit half, a's pairs before b's (like hadd).
 inline Vec8 addPairs (Vec8 a, Vec8 b)
 {
-    return __builtin_shuffle (a, b, Lanes8{0, 2, 8, 10, 4, 6, 12, 14}) +
-           __builtin_shuffle (a, b, Lanes8{1, 3, 9, 11, 5, 7, 13, 15});
+    return PRAXLE_SHUFFLE8 (a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
+           PRAXLE_SHUFFLE8 (a, b, 1, 3, 9, 11, 5, 7, 13, 15);
 }
 
 /** Lane j of the result is the sum of the eight lanes of v[j]. */
@@ -116,8 +139,8 @@ inline Vec8 sumEach (const Vec8* v)
 {
     const Vec8 first = addPairs (addPairs (v[0], v[1]), addPairs (v[2], v[3]));
     const Vec8 second = addPairs (addPairs (v[4], v[5]), addPairs (v[6], v[7]));
-    return __builtin_shuffle (first, second, Lanes8{0, 1, 2, 3, 8, 9, 10, 11}) +
-           __builtin_shuffle (first, second, Lanes8{4, 5, 6, 7, 12, 13, 14, 15});
+    return PRAXLE_SHUFFLE8 (first, second, 0, 1, 2, 3, 8, 9, 10, 11) +
+           PRAXLE_SHUFFLE8 (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 /** Where the 32 reads start and how they interpolate. */
@@ -194,11 +217,11 @@ inline void loopFilters32Kernel (float* io, const float* coefficients, float* st
         storeLanes (state + 32 * i, lanes[i]);
 }
 
-// One butterfly stage inside a vector: lane i pairs with lane i ^ h; the lower lane of each pair
-// keeps the sum, the upper one the difference.
-inline Vec8 butterfly (Vec8 v, Lanes8 partner, Vec8 sign)
+// One butterfly stage inside a vector: each lane pairs with its partner lane in swapped; the lower
+// lane of each pair keeps the sum, the upper one the difference.
+inline Vec8 butterfly (Vec8 v, Vec8 swapped, Vec8 sign)
 {
-    return __builtin_shuffle (v, partner) + sign * v;
+    return swapped + sign * v;
 }
 
 inline void hadamard32Kernel (float* io, const float* signs)
@@ -214,9 +237,9 @@ inline void hadamard32Kernel (float* io, const float* signs)
     const float normalise = 0.17677669f; // 1 / sqrt(32) keeps the matrix orthonormal
     for (int i = 0; i < 4; ++i)
     {
-        v[i] = butterfly (v[i], Lanes8{4, 5, 6, 7, 0, 1, 2, 3}, Vec8{1, 1, 1, 1, -1, -1, -1, -1});
-        v[i] = butterfly (v[i], Lanes8{2, 3, 0, 1, 6, 7, 4, 5}, Vec8{1, 1, -1, -1, 1, 1, -1, -1});
-        v[i] = butterfly (v[i], Lanes8{1, 0, 3, 2, 5, 4, 7, 6}, Vec8{1, -1, 1, -1, 1, -1, 1, -1});
+        v[i] = butterfly (v[i], swapQuads (v[i]), Vec8{1, 1, 1, 1, -1, -1, -1, -1});
+        v[i] = butterfly (v[i], swapPairs (v[i]), Vec8{1, 1, -1, -1, 1, 1, -1, -1});
+        v[i] = butterfly (v[i], swapNeighbours (v[i]), Vec8{1, -1, 1, -1, 1, -1, 1, -1});
         store8 (io + 8 * i, v[i] * normalise);
     }
 }
