@@ -1,0 +1,48 @@
+// The editor opened and closed again and again on the message thread, as a user does,
+// while the audio thread keeps processing.
+#include "AudioThread.h"
+#include "HostFixture.h"
+#include "HostOptions.h"
+#include "PluginWindow.h"
+#include "Signals.h"
+
+#include <iostream>
+
+namespace praxle::host
+{
+using EditorWhileProcessing = HostFixture;
+
+TEST_F (EditorWhileProcessing, OpeningAndClosingTheEditorLeavesTheAudioClean)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set: the editor needs an X display (run under xvfb-run)";
+
+    // +12 dBFS, as for the host signals.
+    constexpr float peakBound = 4.0f;
+    constexpr int openings = 5, blockSize = 256;
+    // Long enough for the web view to start and load its page.
+    constexpr int shownMilliseconds = 400;
+
+    plugin().prepareToPlay (48000.0, blockSize);
+    const auto noise = signals::whiteNoise (48000, 0.5f, 2);
+    AudioThread audio (plugin(), noise, blockSize);
+    for (int opening = 0; opening < openings; ++opening)
+    {
+        auto window = std::make_unique<PluginWindow>();
+        auto* editor = plugin().createEditorAndMakeActive();
+        ASSERT_NE (editor, nullptr) << hosted->formatName() << ": no editor on opening " << opening + 1;
+        window->show (editor);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (shownMilliseconds);
+        EXPECT_GT (window->getContentComponent()->getWidth(), 0);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    audio.stop();
+
+    expectCleanOutput (audio.runner(), peakBound);
+    std::cout << "[ measured ] " << hosted->formatName() << " editor opened " << openings << " times over "
+              << audio.runner().blocks << " blocks: peak " << toDecibels (audio.runner().stats.peak)
+              << " dBFS\n";
+}
+
+} // namespace praxle::host
