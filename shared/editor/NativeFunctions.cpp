@@ -1,6 +1,9 @@
 #include "editor/NativeFunctions.h"
 
 #include "editor/EditorGeometry.h"
+#include "frame/NumberText.h"
+
+#include <cmath>
 
 namespace praxle
 {
@@ -14,6 +17,10 @@ juce::String textOf (const juce::var& value)
 {
     if (value.isObject() || value.isArray())
         return juce::JSON::toString (value, true);
+    // The framework's number-to-text conversion casts NaN to an integer, which is undefined;
+    // the page's JSON cannot carry NaN, so it reads as a missing argument.
+    if (value.isDouble() && std::isnan ((double)value))
+        return {};
     return value.toString();
 }
 
@@ -21,7 +28,7 @@ juce::String textOf (const juce::var& value)
 double numberOf (const juce::var& value)
 {
     if (value.isString())
-        return value.toString().getDoubleValue();
+        return numbertext::leadingNumber (value.toString());
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         return (double)value;
     return 0.0;

@@ -1,5 +1,6 @@
 // Saved state, host programs and presets of the frame.
 #include "frame/FxProcessor.h"
+#include "frame/NumberText.h"
 #include "frame/PresetFileName.h"
 #include "frame/PresetFiles.h"
 #include "frame/StateBlob.h"
@@ -130,7 +131,7 @@ void FxProcessor::getStateInformation (juce::MemoryBlock& destData)
 void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto type = parameters.state.getType();
-    const auto xml = stateblob::xmlFromBlob (data, sizeInBytes);
+    const auto xml = stateblob::xmlFromBlob (data, sizeInBytes, getParameters().size());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))
         return;
 
@@ -261,8 +262,10 @@ float FxProcessor::normalised (juce::RangedAudioParameter& parameter, const juce
         return choice->convertTo0to1 ((float)indexOfChoice (*choice, value.toString()));
     if (value.isBool())
         return (bool)value ? 1.0f : 0.0f;
-    const auto& range = parameter.getNormalisableRange();
-    return parameter.convertTo0to1 (snapToRange (range, (float)(double)value));
+    // Text is read here rather than by the framework, whose reader overflows on long exponents.
+    const auto number = value.isString() ? numbertext::leadingNumber (value.toString()) : (double)value;
+    return parameter.convertTo0to1 (
+        snapToRange (parameter.getNormalisableRange(), numbertext::clampedToFloat (number)));
 }
 
 juce::var FxProcessor::presetVar (const Preset& preset) const

@@ -1,4 +1,5 @@
 #include "frame/Parameters.h"
+#include "frame/NumberText.h"
 
 #include <cmath>
 
@@ -13,12 +14,22 @@ juce::ParameterID parameterId (const juce::String& id)
 {
     return {id, versionHint};
 }
+
+/** The number at the start of a typed text; 0 when there is none. Never NaN, which no
+    range could clamp. */
+float typedNumber (const juce::String& text)
+{
+    return numbertext::clampedToFloat (numbertext::leadingNumber (text));
+}
 } // namespace
 
 juce::AudioParameterFloatAttributes attributes (const juce::String& label, int decimals)
 {
-    return juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
-        [decimals] (float value, int) { return juce::String (value, decimals); });
+    return juce::AudioParameterFloatAttributes()
+        .withLabel (label)
+        .withStringFromValueFunction ([decimals] (float value, int)
+                                      { return juce::String (value, decimals); })
+        .withValueFromStringFunction (typedNumber);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const juce::String& name,
@@ -29,7 +40,7 @@ std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const ju
             .withLabel ("%")
             .withStringFromValueFunction ([] (float value, int) { return juce::String (value * 100.0f, 1); })
             .withValueFromStringFunction ([] (const juce::String& text)
-                                          { return (float)text.getDoubleValue() / 100.0f; });
+                                          { return typedNumber (text) / 100.0f; });
     return std::make_unique<juce::AudioParameterFloat> (
         parameterId (id), name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f), defaultValue,
         percentText);

@@ -24,7 +24,7 @@ std::unique_ptr<juce::AudioParameterFloat> log (const juce::String& id, const ju
                                                 int decimals);
 
 /** Label and text functions shared by every continuous factory: the value with a fixed
-    number of decimals and the framework's own text-to-value conversion. */
+    number of decimals, and the typed text's leading number (0 when there is none). */
 juce::AudioParameterFloatAttributes attributes (const juce::String& label, int decimals);
 
 /** The skew that places centre at the middle of start..end, in the framework's definition

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "frame/NumberText.h"
+
 #include <juce_core/juce_core.h>
+
+#include <limits>
+#include <utility>
 
 /** Reading and writing user preset files. The files are the user's to edit by hand, so
     reading expects anything; writing never leaves a half-written preset behind. */
@@ -12,14 +17,30 @@ constexpr juce::int64 maxFileBytes = 1 << 20;
     level, so deeper text is refused before it could exhaust the stack. */
 constexpr int maxJsonNesting = 64;
 
-/** True when no point of text lies inside more than maxNesting brackets or braces.
-    Strings are skipped the way the framework's parser reads them (both quote marks,
-    backslash escapes), so the count matches the parser's recursion up to the first
-    syntax error, where the parser stops anyway. */
-inline bool nestsAtMost (const juce::String& text, int maxNesting)
+/** Which part of a JSON number a run of digits is, by the character before it. */
+inline int digitLimitAfter (juce::juce_wchar previous, juce::juce_wchar beforeSign)
+{
+    const auto sign = previous == '-' || previous == '+';
+    const auto marker = sign ? beforeSign : previous;
+    if (marker == 'e' || marker == 'E')
+        return numbertext::maxExponentDigits;
+    if (marker == '.')
+        return std::numeric_limits<int>::max(); // fractions are cut to the digits a double holds
+    return numbertext::maxJsonIntegerDigits;
+}
+
+/** True when the framework's JSON parser can read text safely: no point of it lies inside
+    more than maxNesting brackets or braces (the parser recurses once per level), and no
+    number outside strings has a longer integer part or exponent than the parser's integer
+    accumulators hold. Strings are skipped the way the parser reads them (both quote marks,
+    backslash escapes), so the counts match the parser up to the first syntax error, where
+    it stops anyway. */
+inline bool parsesSafely (const juce::String& text, int maxNesting)
 {
     int depth = 0;
-    juce::juce_wchar quote = 0;
+    int digitRun = 0;
+    int digitLimit = 0;
+    juce::juce_wchar quote = 0, previous = 0, beforePrevious = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
@@ -30,6 +51,13 @@ inline bool nestsAtMost (const juce::String& text, int maxNesting)
             else if (c == quote)
                 quote = 0;
         }
+        else if (juce::CharacterFunctions::isDigit (c))
+        {
+            if (digitRun++ == 0)
+                digitLimit = digitLimitAfter (previous, beforePrevious);
+            if (digitRun > digitLimit)
+                return false;
+        }
         else if (c == '"' || c == '\'')
             quote = c;
         else if (c == '{' || c == '[')
@@ -39,18 +67,22 @@ inline bool nestsAtMost (const juce::String& text, int maxNesting)
         }
         else if (c == '}' || c == ']')
             --depth;
+
+        if (! juce::CharacterFunctions::isDigit (c))
+            digitRun = 0;
+        beforePrevious = std::exchange (previous, c);
     }
     return true;
 }
 
 /** The JSON object in file, or a void var when the file cannot be read, is larger than
-    maxFileBytes, nests deeper than maxJsonNesting or does not hold a JSON object. */
+    maxFileBytes, cannot be parsed safely (see parsesSafely) or does not hold a JSON object. */
 inline juce::var readObject (const juce::File& file)
 {
     if (file.getSize() > maxFileBytes)
         return {};
     const auto text = file.loadFileAsString();
-    if (! nestsAtMost (text, maxJsonNesting))
+    if (! parsesSafely (text, maxJsonNesting))
         return {};
     const auto parsed = juce::JSON::parse (text);
     return parsed.getDynamicObject() != nullptr ? parsed : juce::var();

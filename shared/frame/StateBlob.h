@@ -1,11 +1,13 @@
 #pragma once
 
+#include "frame/NumberText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <optional>
+#include <set>
 
 /** Reading a saved state that a host hands back. The bytes may come from anywhere (an old
     project, another plug-in, a damaged file), so they are checked before the framework's
@@ -18,17 +20,34 @@ namespace praxle::stateblob
     bounds that recursion, whatever the nesting. */
 constexpr std::ptrdiff_t maxTags = 1024;
 
-/** The XML in a blob written by copyXmlToBinary, or null when there is none or it has
-    more than maxTags tags. In UTF-8 no byte of a longer sequence equals '<', so counting
-    bytes counts tags. */
-inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes)
+/** True when no element below and including xml names an attribute twice. XML forbids it
+    and the framework's parser lets it pass; such a state would restore one value and save
+    another. */
+inline bool attributesAreUnique (const juce::XmlElement& xml)
+{
+    std::set<juce::String> names;
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        if (! names.insert (xml.getAttributeName (i)).second)
+            return false;
+    for (const auto* child : xml.getChildIterator())
+        if (! attributesAreUnique (*child))
+            return false;
+    return true;
+}
+
+/** The XML in a blob written by copyXmlToBinary, or null when there is none, it names an
+    attribute twice, or it has so many tags that saving it again, with up to tagsAdded more
+    (one per parameter it does not list), would pass maxTags. In UTF-8 no byte of a longer
+    sequence equals '<', so counting bytes counts tags. */
+inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes, int tagsAdded)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return nullptr;
     const auto* bytes = static_cast<const char*> (data);
-    if (std::count (bytes, bytes + sizeInBytes, '<') > maxTags)
+    if (std::count (bytes, bytes + sizeInBytes, '<') > maxTags - tagsAdded)
         return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    return xml != nullptr && attributesAreUnique (*xml) ? std::move (xml) : nullptr;
 }
 
 /** The stored value as a finite number, or nothing for text that is not a plain number
@@ -36,22 +55,10 @@ inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int size
 inline std::optional<double> storedNumber (const juce::var& stored)
 {
     if (stored.isString())
-    {
-        const auto text = stored.toString().trim();
-        if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
-            return std::nullopt;
-        // Read with the standard library, locale-free: the framework's parser overflows its
-        // integer digit accumulator on long runs of digits.
-        const auto utf8 = text.trimCharactersAtStart ("+").toStdString();
-        double number = 0.0;
-        const auto [end, error] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), number);
-        if (error != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (number))
-            return std::nullopt;
-        return number;
-    }
+        return numbertext::wholeNumber (stored.toString().trim());
     if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()))
         return std::nullopt;
-    const auto number = (double) stored;
+    const auto number = (double)stored;
     return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
 
@@ -79,7 +86,7 @@ inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::I
         }
         // Stored as the number itself, so the framework never parses the text again.
         const auto& range = parameter->getNormalisableRange();
-        child.setProperty (valueProperty, std::clamp (*number, (double) range.start, (double) range.end),
+        child.setProperty (valueProperty, std::clamp (*number, (double)range.start, (double)range.end),
                            nullptr);
     }
     return tree;

@@ -130,6 +130,9 @@ TEST (Parameters, TextsCarryNoUnitAndTypedTextIsRead)
     EXPECT_FLOAT_EQ (size.getValueForText ("45"), 0.45f);
     EXPECT_FLOAT_EQ (size.getValueForText ("45 %"), 0.45f);
     EXPECT_EQ (size.getValueForText ("loud"), 0.0f);
+    EXPECT_EQ (size.getValueForText ("nan"), 0.0f);
+    EXPECT_EQ (size.getValueForText ("1e0000000000002"), 1.0f); // past the framework's exponent reader
+    EXPECT_EQ (size.getValueForText ("-1e999"), 0.0f);
 
     auto& output = parameter (*plugin, "output");
     EXPECT_EQ (output.getText (output.getDefaultValue(), 64), "0.0");

@@ -244,6 +244,10 @@ TEST_F (PresetFiles, DamagedOrHandWrittenFilesListOrAreSkipped)
     write ("huge.json", huge);
     write ("large.json", large);
     write ("no values.json", "{\"plugin\": \"Tollivar\"}");
+    // Numbers the framework's JSON reader would overflow on; the same digits in text are fine.
+    write ("long integer.json", "{\"values\": {\"mix\": 1234567890123456789012}}");
+    write ("long exponent.json", "{\"values\": {\"mix\": 1e0000000000001}}");
+    write ("digits in text.json", "{\"values\": {}, \"note\": \"1234567890123456789012e0000000000001\"}");
     write ("values array.json", "{\"values\": [1, 2]}");
     write ("values text.json", "{\"values\": \"loud\"}");
     write ("wrong types.json",
@@ -252,8 +256,8 @@ TEST_F (PresetFiles, DamagedOrHandWrittenFilesListOrAreSkipped)
     write ("readme.txt", "{}");
     folder.getChildFile ("folder.json").createDirectory();
 
-    EXPECT_EQ (listedNames(),
-               juce::StringArray ("large", "no values", "values array", "values text", "wrong types"));
+    EXPECT_EQ (listedNames(), juce::StringArray ("digits in text", "large", "no values", "values array",
+                                                 "values text", "wrong types"));
 
     plugin->loadPreset ("factory", "Holy Moly");
     plugin->loadPreset ("user", "values text");

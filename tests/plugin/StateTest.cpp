@@ -129,6 +129,9 @@ TEST (State, UnreadableBlobsChangeNothing)
         {"container cut short", truncated},
         {"container with a negative length", wrongLength},
         {"another root", blobOf (R"(<OTHER><PARAM id="mix" value="0.9"/></OTHER>)")},
+        {"an attribute named twice", blobOf (R"(<STATE><PARAM id="mix" id="width" value="0.9"/></STATE>)")},
+        {"so many unknown tags that its own save would be refused",
+         blobOf ("<STATE>" + juce::String::repeatedString ("<x/>", 1000) + "</STATE>")},
         {"tags nested beyond any saved state",
          blobOf ("<STATE>" + juce::String::repeatedString ("<a>", 2000) +
                  juce::String::repeatedString ("</a>", 2000) + "</STATE>")},
