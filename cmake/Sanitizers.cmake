@@ -1,7 +1,38 @@
 # One switch for the sanitizer builds the test command runs beside the normal one.
+#
+# PRAXLE_FUZZ adds coverage instrumentation to all code of an address build so that the
+# fuzz targets in tests/fuzz can steer by it; only those targets link the fuzzer's own
+# main. The instrumentation needs clang's fuzzer runtime, so the option is clang only.
+option(PRAXLE_FUZZ "Build the libFuzzer targets (clang, with PRAXLE_SANITIZE=address)" OFF)
+
+if(PRAXLE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "PRAXLE_FUZZ needs clang: configure a fresh build folder with "
+            "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "
+            "(found ${CMAKE_C_COMPILER_ID} and ${CMAKE_CXX_COMPILER_ID})")
+    endif()
+    if(NOT PRAXLE_SANITIZE STREQUAL "address")
+        message(FATAL_ERROR "PRAXLE_FUZZ runs under AddressSanitizer: add -DPRAXLE_SANITIZE=address")
+    endif()
+endif()
+
+# The framework numbers discrete channels past the last named member of its channel-type
+# enumeration (discreteChannel0 + n) by design; clang's enum check stops at that on any WAV
+# file with many channels. Only the module that loads those values gives up the check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PRAXLE_SANITIZE STREQUAL "address")
+    function(praxle_allow_discrete_channel_numbers)
+        set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_basics/juce_audio_basics.cpp"
+            DIRECTORY "${PROJECT_SOURCE_DIR}/plugin" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
+    endfunction()
+    cmake_language(DEFER CALL praxle_allow_discrete_channel_numbers)
+endif()
+
 if(PRAXLE_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    if(PRAXLE_FUZZ)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
 elseif(PRAXLE_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)

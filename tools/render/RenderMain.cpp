@@ -1,6 +1,7 @@
 // tollivar-render: renders audio through the Tollivar processor offline, the way a host
 // would, and writes the result as a WAV file.
 #include "DemoSignal.h"
+#include "InputAudio.h"
 #include "RenderOptions.h"
 #include "frame/FxProcessor.h"
 
@@ -19,19 +20,6 @@ struct Failure
     juce::String message;
 };
 
-juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
-{
-    const auto ratio = fromRate / toRate;
-    juce::AudioBuffer<float> out (2, (int)std::ceil (in.getNumSamples() / ratio));
-    for (int c = 0; c < 2; ++c)
-    {
-        juce::WindowedSincInterpolator interpolator;
-        interpolator.process (ratio, in.getReadPointer (c), out.getWritePointer (c), out.getNumSamples(),
-                              in.getNumSamples(), 0);
-    }
-    return out;
-}
-
 /** The input as stereo at the render rate; the rate is chosen here when none was given. */
 juce::AudioBuffer<float> loadInput (RenderOptions& options)
 {
@@ -49,31 +37,16 @@ juce::AudioBuffer<float> loadInput (RenderOptions& options)
 
     if (! options.input.existsAsFile())
         throw Failure{"no such input file: " + options.input.getFullPathName()};
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-    if (reader == nullptr)
-        throw Failure{"cannot read audio from " + options.input.getFullPathName()};
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        throw Failure{"only mono or stereo input is rendered, not " + juce::String (reader->numChannels) +
-                      " channels"};
-    if (reader->lengthInSamples > (juce::int64)std::numeric_limits<int>::max() / 4)
-        throw Failure{"input too long"};
-
-    juce::AudioBuffer<float> audio (2, (int)reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, reader->numChannels > 1);
-    if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
-    for (int c = 0; c < 2; ++c)
-        for (auto& s : juce::Span (audio.getWritePointer (c), (size_t)audio.getNumSamples()))
-            if (! std::isfinite (s))
-                throw Failure{"the input holds samples that are not numbers"};
-
-    if (options.sampleRate <= 0.0)
-        options.sampleRate = reader->sampleRate;
-    return options.sampleRate == reader->sampleRate
-               ? audio
-               : resampled (audio, reader->sampleRate, options.sampleRate);
+    auto input = readInputAudio (options.input.createInputStream(), options.input.getFullPathName());
+    if (input.error.isEmpty())
+    {
+        if (options.sampleRate <= 0.0)
+            options.sampleRate = input.sampleRate;
+        input = atRenderRate (std::move (input), options.sampleRate);
+    }
+    if (input.error.isNotEmpty())
+        throw Failure{input.error};
+    return std::move (input.audio);
 }
 
 void applyPreset (praxle::FxProcessor& plugin, const juce::String& name)

@@ -75,7 +75,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             double number = 0.0;
             const auto [min, max] = arg == "--block"  ? std::pair (1.0, 65536.0)
-                                    : arg == "--rate" ? std::pair (8000.0, 384000.0)
+                                    : arg == "--rate" ? std::pair (minRenderRate, maxRenderRate)
                                                       : std::pair (0.0, 3600.0);
             if (! parseNumber (*text, min, max, number) ||
                 (arg == "--block" && number != std::floor (number)))

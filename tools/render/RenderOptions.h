@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+/** The sample rates the tool renders at, in Hz. */
+constexpr double minRenderRate = 8000.0;
+constexpr double maxRenderRate = 384000.0;
+
 /** What to render: the command line of tollivar-render. */
 struct RenderOptions
 {

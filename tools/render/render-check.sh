@@ -21,13 +21,24 @@ expect() { # expect STATUS PATTERN ARGS...
   fi
 }
 
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
+# monoWav FILE RATE BITS DATA_BYTES: a mono PCM file of four bytes of samples whose header
+# claims DATA_BYTES of them.
+monoWav() {
+  printf "RIFF$(le32 40)WAVEfmt $(le32 16)$(le16 1)$(le16 1)$(le32 "$2")$(le32 $(($2 * $3 / 8)))" >"$1"
+  printf "$(le16 $(($3 / 8)))$(le16 "$3")data$(le32 "$4")\\x80\\x80\\x80\\x80" >>"$1"
+}
+
 echo "not audio" >"$work/text.wav"
+monoWav "$work/low-rate.wav" 4000 16 4
 expect 2 "usage" 
 expect 2 "unknown option" --loud "$work/out.wav"
 expect 2 "--block takes a number" --impulse --block 0 "$work/out.wav"
 expect 2 "--format takes float or 24" --impulse --format 8 "$work/out.wav"
 expect 1 "no such input file" "$work/missing.wav" "$work/out.wav"
 expect 1 "cannot read audio" "$work/text.wav" "$work/out.wav"
+expect 1 "cannot render at 4000 Hz" "$work/low-rate.wav" "$work/out.wav"
 expect 1 "unknown preset 'Nowhere'" --impulse --preset Nowhere "$work/out.wav"
 expect 1 "unknown parameter 'hall_loudness'" --impulse --set hall_loudness=3 "$work/out.wav"
 expect 1 "hall_decay takes a number from 0.2 to 20" --impulse --set hall_decay=50 "$work/out.wav"
@@ -38,6 +49,7 @@ expect 1 "cannot write" --impulse "$work/no/such/folder/out.wav"
 expect 0 "frames written" --impulse --set hall_decay=1 --set routing=series --rate 44100 "$work/impulse.wav"
 expect 0 "real-time factor" --format 24 --block 100 --set mix=0.5 "$work/impulse.wav" "$work/again.wav"
 expect 0 "peak" --demo --max-tail 1 "$work/demo.wav"
+expect 0 "frames written" --rate 8000 --max-tail 1 "$work/low-rate.wav" "$work/resampled.wav"
 for f in impulse again demo; do
   [ "$(head -c 4 "$work/$f.wav")" = "RIFF" ] || { echo "FAIL: $f.wav is not a WAV file"; failures=$((failures + 1)); }
 done
