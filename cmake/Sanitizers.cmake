@@ -18,11 +18,13 @@ endif()
 
 # The framework numbers discrete channels past the last named member of its channel-type
 # enumeration (discreteChannel0 + n) by design; clang's enum check stops at that on any WAV
-# file with many channels. Only the module that loads those values gives up the check.
+# file with many channels. Only that unit, in the plug-in and in the host harness, gives up
+# the check.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PRAXLE_SANITIZE STREQUAL "address")
     function(praxle_allow_discrete_channel_numbers)
         set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_basics/juce_audio_basics.cpp"
-            DIRECTORY "${PROJECT_SOURCE_DIR}/plugin" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
+            DIRECTORY "${PROJECT_SOURCE_DIR}/plugin" "${PROJECT_SOURCE_DIR}/tests/host"
+            PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
     endfunction()
     cmake_language(DEFER CALL praxle_allow_discrete_channel_numbers)
 endif()
@@ -30,6 +32,12 @@ endif()
 if(PRAXLE_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Plug-in hosting calls entry points found by name, and the framework's bundled LV2
+        # libraries (C compiled as C++) call handlers, through function pointers of a close
+        # but different type; clang's function-type check stops at each of them.
+        add_compile_options(-fno-sanitize=function)
+    endif()
     if(PRAXLE_FUZZ)
         add_compile_options(-fsanitize=fuzzer-no-link)
     endif()
