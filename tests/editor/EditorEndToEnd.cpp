@@ -143,7 +143,10 @@ private:
         return nullptr;
     }
 
-    juce::File logFile() const { return home.getChildFile ("Library/Logs/Tollivar/ui.log"); }
+    juce::File logFile() const
+    {
+        return home.getChildFile ("Library/Logs/Tollivar/ui.log");
+    }
 
     bool logged (const juce::String& line) const
     {
