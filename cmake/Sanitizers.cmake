@@ -16,17 +16,22 @@ if(PRAXLE_FUZZ)
     endif()
 endif()
 
-# The framework numbers discrete channels past the last named member of its channel-type
-# enumeration (discreteChannel0 + n) by design; clang's enum check stops at that on any WAV
-# file with many channels. Only that unit, in the plug-in and in the host harness, gives up
-# the check.
+# Two of the framework's units trip clang's checks by design or by a fault of the
+# framework's, and give up only that check:
+# - it numbers discrete channels past the last named member of its channel-type enumeration
+#   (discreteChannel0 + n), which the enum check stops at on any WAV file with many channels;
+# - its LV2 host lets a plug-in's editor ask for a new size while the host's view is still
+#   being built, and reads a flag of that view before it is initialised (a host-side fault;
+#   only the host harness compiles that unit).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PRAXLE_SANITIZE STREQUAL "address")
-    function(praxle_allow_discrete_channel_numbers)
+    function(praxle_relax_framework_checks)
         set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_basics/juce_audio_basics.cpp"
             DIRECTORY "${PROJECT_SOURCE_DIR}/plugin" "${PROJECT_SOURCE_DIR}/tests/host"
             PROPERTIES COMPILE_OPTIONS "-fno-sanitize=enum")
+        set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+            DIRECTORY "${PROJECT_SOURCE_DIR}/tests/host" PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bool")
     endfunction()
-    cmake_language(DEFER CALL praxle_allow_discrete_channel_numbers)
+    cmake_language(DEFER CALL praxle_relax_framework_checks)
 endif()
 
 if(PRAXLE_SANITIZE STREQUAL "address")
