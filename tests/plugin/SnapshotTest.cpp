@@ -20,7 +20,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout manyControls()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int i = 0; i < controlCount; ++i)
-        layout.add (praxle::param::lin (controlId (i), controlId (i), 0.0f, 100000.0f, 0.0f, "", 0));
+        // A power-of-two range holds every write number up to the writer's cap exactly.
+        layout.add (praxle::param::lin (controlId (i), controlId (i), 0.0f, 2097152.0f, 0.0f, "", 0));
     return layout;
 }
 
