@@ -1,0 +1,117 @@
+// The runtime's pure modules, imported straight into Node with no window: tapers, value texts
+// and framing.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { toPosition, fromPosition, isLogTaper } from "../../plugin/ui/praxle/praxle-taper.js";
+import { formatValue, parseValue } from "../../plugin/ui/praxle/praxle-value-text.js";
+import { frameView, fitTransform } from "../../plugin/ui/praxle/praxle-frame.js";
+
+const near = (actual, expected, tol = 1e-9) =>
+  assert.ok(Math.abs(actual - expected) <= tol, `${actual} is not within ${tol} of ${expected}`);
+
+const hz = { start: 80, end: 1200, skew: 1, label: "Hz" };
+const preDelay = { start: 0, end: 250, skew: 0.5, label: "ms" };
+
+test("positions: frequencies are logarithmic, skewed ranges follow their skew, both clamp", () => {
+  near(fromPosition(hz, 0.5, true), Math.sqrt(80 * 1200));
+  near(toPosition(hz, 400, true), Math.log(5) / Math.log(15));
+  near(toPosition(preDelay, 62.5, false), 0.5);
+  near(fromPosition(preDelay, 0.5, false), 62.5);
+  const cases = [
+    [hz, 20, true, 0],
+    [hz, 50000, true, 1],
+    [preDelay, -3, false, 0],
+    [preDelay, 999, false, 1],
+    [{ start: 5, end: 5, skew: 1 }, 5, false, 0],
+  ];
+  for (const [props, v, log, n] of cases) assert.equal(toPosition(props, v, log), n, `${v} on ${JSON.stringify(props)}`);
+  for (const [props, log] of [[hz, true], [preDelay, false], [{ start: -24, end: 12, skew: 1 }, false]])
+    for (const n of [0, 0.1, 0.37, 0.5, 0.9, 1]) near(toPosition(props, fromPosition(props, n, log), log), n, 1e-12);
+});
+
+test("taper choice: label Hz or a table log flag, only with a positive start", () => {
+  assert.equal(isLogTaper("bassxover", hz), true);
+  assert.equal(isLogTaper("x", { ...hz, start: 0 }), false);
+  assert.equal(isLogTaper("room_predelay", preDelay), false);
+  globalThis.PRAXLE_PARAMS = { sliders: { rate_hz_free: { start: 0.1, end: 10, skew: 1, label: "", log: true } } };
+  assert.equal(isLogTaper("rate_hz_free", { start: 0.1, end: 10, skew: 1, label: "" }), true);
+  delete globalThis.PRAXLE_PARAMS;
+});
+
+const handle = (kind, props, v) => ({ kind, props, value: () => v });
+const slider = (label, v, start = 0, end = 1) => handle("slider", { start, end, skew: 1, label }, v);
+
+test("formatValue", () => {
+  const cases = [
+    [handle("toggle", { name: "Freeze" }, true), "On"],
+    [handle("toggle", { name: "Freeze" }, false), "Off"],
+    [handle("choice", { choices: ["Parallel", "Series"] }, 1), "Series"],
+    [handle("choice", { choices: [] }, 0), ""],
+    [slider("%", 0.3), "30%"],
+    [slider("%", 45.4, 0, 100), "45%"],
+    [slider("Hz", 10000, 1000, 12000), "10.0 kHz"],
+    [slider("Hz", 3500, 1000, 12000), "3.50 kHz"],
+    [slider("Hz", 400, 80, 1200), "400 Hz"],
+    [slider("dB", 1, -24, 12), "+1.0 dB"],
+    [slider("dB", 0, -24, 12), "0.0 dB"],
+    [slider("dB", -0.04, -24, 12), "0.0 dB"],
+    [slider("dB", -3, -24, 12), "-3.0 dB"],
+    [slider("x", 4, 0.25, 4), "4.0"],
+  ];
+  for (const [p, text] of cases) assert.equal(formatValue(p), text, `${p.props.label ?? p.kind} ${p.value()}`);
+});
+
+test("parseValue", () => {
+  const treble = slider("Hz", 0, 1000, 12000);
+  const release = slider("ms", 0, 20, 2000);
+  const decay = slider("s", 0, 0.2, 20);
+  const output = slider("dB", 0, -24, 12);
+  const mult = slider("x", 0, 0.25, 4);
+  const pct = slider("%", 0);
+  const preDelayMs = slider("ms", 0, 0, 250);
+  const cases = [
+    [treble, "3.5k", 3500],
+    [treble, "2 kHz", 2000],
+    [treble, "5000hz", 5000],
+    [release, "1.2 s", 1200],
+    [decay, "300 ms", 0.3],
+    [output, "−2", -2],
+    [output, "+3 dB", 3],
+    [mult, "1,5", 1.5],
+    [mult, ".5", 0.5],
+    [mult, "2×", 2],
+    [pct, "40", 0.4],
+    [pct, " 40% ", 0.4],
+    [preDelayMs, "999", 250],
+    [preDelayMs, "2", 2],
+    [preDelayMs, "0.5 s", 250],
+    [mult, "5.", null],
+    [mult, "abc", null],
+    [mult, "", null],
+    [mult, "3 apples", null],
+    [mult, "1 2", null],
+  ];
+  for (const [p, text, expected] of cases) {
+    const got = parseValue(p, text);
+    if (expected === null) assert.equal(got, null, `"${text}"`);
+    else near(got, expected, 1e-12);
+  }
+});
+
+test("framing: content box gets an even margin and the view is centred and letterboxed", () => {
+  const box = { left: 131, right: 1404, top: 8 };
+  assert.deepEqual(frameView(1536, 1130, box), { x: 86, y: -37, w: 1363, h: 1212, pad: 45 });
+  assert.deepEqual(frameView(1536, 1502, box), { x: 86, y: -37, w: 1363, h: 1584, pad: 45 });
+  assert.deepEqual(frameView(1536, 1024, null), { x: 0, y: 0, w: 1536, h: 1024, pad: 0 });
+  for (const [innerW, innerH] of [[864, 768], [1200, 768], [864, 1400]]) {
+    const view = frameView(1536, 1130, box);
+    const { scale, tx, ty } = fitTransform(view, innerW, innerH);
+    const left = view.x * scale + tx;
+    const top = view.y * scale + ty;
+    const right = innerW - (left + view.w * scale);
+    const bottom = innerH - (top + view.h * scale);
+    near(left, right, 1e-9);
+    near(top, bottom, 1e-9);
+    assert.ok(Math.min(left, top) >= -1e-9 && Math.abs(Math.min(left, top)) < 1e-9, "one pair of edges touches");
+  }
+});
