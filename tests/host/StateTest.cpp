@@ -79,4 +79,29 @@ TEST_F (HostState, ARoundTripRestoresEveryValueAndSavesTheSameBytes)
     }
 }
 
+TEST_F (HostState, AfterAProgramChangeTheHostShowsTheValuesThePlugInSaves)
+{
+    if (plugin().getNumPrograms() <= 1)
+        GTEST_SKIP() << hosted->formatName() << " shows no programs";
+    plugin().prepareToPlay (48000.0, defaultBlockSize);
+    BlockRunner runner (plugin(), defaultBlockSize);
+    const auto noise = signals::whiteNoise (defaultBlockSize, 0.1f, 1);
+
+    plugin().setCurrentProgram (plugin().getNumPrograms() / 2);
+    runner.playBlock (noise, 0, defaultBlockSize);
+    const auto shown = normalisedValues();
+    const auto saved = savedState (plugin());
+
+    // What a fresh restore of that state shows is what the plug-in itself holds.
+    setRandomValues (plugin(), 7);
+    runner.playBlock (noise, 0, defaultBlockSize);
+    plugin().setStateInformation (saved.getData(), (int)saved.getSize());
+    runner.playBlock (noise, 0, defaultBlockSize);
+    const auto held = normalisedValues();
+    const auto tolerance = hosted->formatName() == "LV2" ? 1.0e-6f : 0.0f;
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_NEAR (shown[i], held[i], tolerance)
+            << hosted->formatName() << ": " << plugin().getParameters()[(int)i]->getName (100);
+}
+
 } // namespace praxle::host
