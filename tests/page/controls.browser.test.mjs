@@ -205,3 +205,16 @@ test("uncaught script errors are logged with file and line", async () => {
   const line = await until(page, () => nativeCalls.find((c) => c.name === "praxleLog" && c.params[0].startsWith("error: "))?.params[0]);
   assert.match(line, /^error: Uncaught Error: boom at .*:1$/);
 });
+
+test("the development back end offers the runtime's native names before the runtime binds them", async () => {
+  const warnings = [];
+  const page = await browser.open({ init: (p) => p.on("console", (m) => m.type() === "warning" && warnings.push(m.text())) });
+  const names = await page.evaluate(async () => ({
+    offered: window.__JUCE__.initialisationData.__juce__functions,
+    bound: Object.keys((await import("/ui/praxle/praxle.js")).native),
+    list: [...(await import("/ui/praxle/praxle-native-names.js")).NATIVE_FUNCTION_NAMES],
+  }));
+  assert.deepEqual(names.offered, names.list);
+  assert.deepEqual(names.bound, names.list);
+  assert.deepEqual(warnings.filter((w) => w.includes("unknown to the backend")), []);
+});

@@ -15,8 +15,6 @@
 
   if (window.__JUCE__) return;
 
-  const FUNCTIONS = ["defaults", "undo", "redo", "getUiState", "setUiState", "setStageSize", "setWindowWidth", "presets",
-                     "loadPreset", "savePreset", "deletePreset", "revealPresets", "applyValues", "praxleLog"];
   const VERSION = "0.1.0";
   const LEVELS_HZ = 30;
 
@@ -294,6 +292,14 @@
 
   // ---- the back end object -------------------------------------------------------------------
 
+  // The names come from the one list that the runtime binds. A classic script can import it only
+  // asynchronously, so the list is filled in place when it arrives. That is before the front-end
+  // library or the runtime read it: they import the same file, and this request for it comes first.
+  const functionNames = [];
+  import(new URL("praxle-native-names.js", scriptUrl).href)
+    .then(({ NATIVE_FUNCTION_NAMES }) => functionNames.push(...NATIVE_FUNCTION_NAMES))
+    .catch((e) => console.warn("[praxle-dev] native function names:", e.message));
+
   function emitEvent(eventId, payload) {
     if (eventId === "__juce__invoke") return void invoke(payload || {});
     const match = /^__juce__(slider|toggle|comboBox)(.*)$/.exec(eventId);
@@ -303,7 +309,7 @@
   window.__JUCE__ = {
     initialisationData: {
       __juce__platform: [],
-      __juce__functions: FUNCTIONS,
+      __juce__functions: functionNames,
       __juce__registeredGlobalEventIds: [],
       __juce__sliders: Object.keys(sliders),
       __juce__toggles: Object.keys(toggles),

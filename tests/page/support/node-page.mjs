@@ -27,9 +27,20 @@ function installWindow() {
   });
 }
 
+// A classic script as the browser runs it: document.currentScript names its own address, so the
+// modules it imports dynamically resolve beside it.
 function runScript(name) {
-  const file = fileURLToPath(new URL(name, uiDir));
-  vm.runInThisContext(readFileSync(file, "utf8"), { filename: file });
+  const url = new URL(name, uiDir);
+  const file = fileURLToPath(url);
+  globalThis.document = { currentScript: { src: url.href } };
+  try {
+    vm.runInThisContext(readFileSync(file, "utf8"), {
+      filename: file,
+      importModuleDynamically: vm.constants.USE_MAIN_CONTEXT_DEFAULT_LOADER,
+    });
+  } finally {
+    delete globalThis.document;
+  }
 }
 
 /** Installs the back end and imports the named modules of the page's praxle folder. */
@@ -37,6 +48,9 @@ export async function loadPage(...modules) {
   installWindow();
   runScript("params.js");
   runScript("praxle/praxle-dev.js");
+  // Under Node the modules below load from disk at once, so wait for the back end's function
+  // names as the browser's module loading would.
+  await until(() => window.__JUCE__.initialisationData.__juce__functions.length > 0, 3000, "native function names");
   const loaded = {};
   for (const m of modules) Object.assign(loaded, await import(new URL(`praxle/${m}`, uiDir)));
   return loaded;
