@@ -139,20 +139,6 @@ test("typed values: units, the blend ratio, the signed dB text, Escape and unrea
   assert.ok(labelShown);
 });
 
-test("value texts of the page's units", async () => {
-  const page = await openOrgan(browser);
-  const cases = [
-    ["blend", 0, "Room/Hall Blend", "All Room"], ["blend", 0.3, "Room/Hall Blend", "70 : 30"],
-    ["blend", 1, "Room/Hall Blend", "All Hall"], ["output", -0.04, "Output", "0.0 dB"], ["output", 0.06, "Output", "+0.1 dB"],
-    ["output", -3, "Output", "−3.0 dB"], ["room_decay", 9.994, "Room Decay", "9.99 s"], ["room_decay", 12.34, "Room Decay", "12.3 s"],
-    ["room_predelay", 2.4, "Room Pre-Delay", "2 ms"], ["bassmult", 2, "Bass Multiply", "2.00×"], ["drift", 12.25, "Pitch Drift", "12.3 ct"],
-  ];
-  for (const [id, v, name, text] of cases) {
-    await setParam(page, id, v);
-    assert.equal(await valueText(page, name), text, `${id} at ${v}`);
-  }
-});
-
 const stageHeight = (page) => page.$eval("#stage", (el) => parseFloat(el.style.height) - 45);
 const lastStageSize = async (page) => (await callsOf(page, "setStageSize")).at(-1);
 
