@@ -2,6 +2,7 @@
 // network's mean length, and the searches that turn requested decay times into a loop setting.
 #include "dsp/ReverbEngine.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/EngineDecaySettings.h"
 #include "dsp/ShelfDesign.h"
 
@@ -16,16 +17,21 @@ namespace praxle::dsp
 
 namespace
 {
-constexpr double tableRate = 44100.0;
-constexpr double ln60dB = -6.907755278982137; // ln(0.001)
+constexpr double tableRate = tableSampleRateHz;
 constexpr int bisectionSteps = 24;
 constexpr double capFactor = 1.25; // how far any band may outlast the longest requested decay
+
+// Held within 0 ... 1 in double; a NaN size takes the largest scale.
+double heldSize (float size)
+{
+    return size < 0.0f ? 0.0 : std::min (1.0, static_cast<double> (size));
+}
 
 double meanLoopSeconds (ReverbEngine::Network network, float size)
 {
     const auto& table = ReverbEngine::lengthsFor (network);
     const double sum = std::accumulate (table.begin(), table.end(), 0.0);
-    return sum / ReverbEngine::lineCount * sizeScaleFor (size) / tableRate;
+    return sum / ReverbEngine::lineCount * sizeScale (heldSize (size)) / tableRate;
 }
 
 // Response of the zero-delay one-pole lowpass G (1 + z^-1) / (1 - (1 - 2G) z^-1) at z = e^(i omega).
@@ -112,10 +118,11 @@ double ReverbEngine::loopDecayFor (const EngineParams& params, Network network, 
 
 double ReverbEngine::estimatedDiffusePower (float size, float decaySeconds) const
 {
-    // 2 ln(0.001): the power lost over one decay time.
-    constexpr double ln60dBPower = -13.815510557964274;
-    const double perSample =
-        sizeScaleFor (size) * ln60dBPower / (std::max (static_cast<double> (decaySeconds), 0.05) * tableRate);
+    // The power lost over one decay time.
+    constexpr double ln60dBPower = 2.0 * ln60dB;
+    static_assert (ln60dBPower == -13.815510557964274);
+    const double perSample = sizeScale (heldSize (size)) * ln60dBPower /
+                             (std::max (static_cast<double> (decaySeconds), 0.05) * tableRate);
     double sum = 0.0;
     std::array<double, lineCount> passGain{};
     for (int i = 0; i < lineCount; ++i)

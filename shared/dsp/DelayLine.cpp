@@ -38,18 +38,17 @@ float DelayLine::readFdn (double delay) const noexcept
     if (kernel == nullptr)
         return 0.0f;
 
-    // The 48 taps reach 23 samples newer and 24 older than the integer delay.
-    constexpr double shortest = 24.0;
-    const double longest = static_cast<double> (mask + 1) - 25.0;
+    const double longest = static_cast<double> (mask + 1) - fdnEndMarginSamples;
     double d = delay < longest ? delay : longest;
-    if (! (delay >= shortest))
-        d = shortest;
+    if (! (delay >= fdnShortestDelaySamples))
+        d = fdnShortestDelaySamples;
 
     const auto whole = static_cast<std::int64_t> (d);
     const double position = (d - static_cast<double> (whole)) * FdnReadTable::fractionSteps;
     const auto row = static_cast<int> (position);
     const auto t = static_cast<float> (position - row);
-    const std::size_t oldest = (writeIndex - static_cast<std::size_t> (whole) - 24) & mask;
+    const std::size_t oldest =
+        (writeIndex - static_cast<std::size_t> (whole) - fdnOldestTapBeyondDelay) & mask;
     return simdKernels().fdnRead ({buffer.data() + oldest, kernel + row * FdnReadTable::taps, t});
 }
 

@@ -65,7 +65,8 @@ public:
     /** Linear-interpolated read at `delay` samples, held within 1 ... length - 2. */
     float readLinear (float delay) const noexcept { return readLinear (linearTap (delay)); }
 
-    /** Band-limited 48-tap windowed-sinc read at `delay` samples, held within 24 ... length - 25.
+    /** Band-limited windowed-sinc read of fdnReadTaps taps at `delay` samples, held within
+        fdnShortestDelaySamples ... length - fdnEndMarginSamples.
         A line that was never allocated reads silence. */
     float readFdn (double delay) const noexcept;
 
@@ -78,8 +79,8 @@ public:
     /** Slot that the next push writes. */
     std::size_t writePosition() const noexcept { return writeIndex; }
 
-    /** A band-limited read takes 48 consecutive slots from its oldest tap on; the first this many slots
-        are repeated past the end of the ring, so every read is one contiguous run. */
+    /** A band-limited read takes fdnReadTaps consecutive slots from its oldest tap on; the first this many
+       slots are repeated past the end of the ring, so every read is one contiguous run. */
     static constexpr std::size_t mirroredSlots = FdnReadTable::taps - 1;
 
 private:

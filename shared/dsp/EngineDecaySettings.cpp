@@ -42,10 +42,4 @@ EngineDecaySettings deriveDecaySettings (const EngineParams& params)
     return settings;
 }
 
-double sizeScaleFor (float size)
-{
-    const double held = size < 0.0f ? 0.0 : std::min (1.0, static_cast<double> (size));
-    return 0.35 + 1.65 * held;
-}
-
 } // namespace praxle::dsp

@@ -23,7 +23,4 @@ inline constexpr float shortestDecaySeconds = 0.05f;
     octave around their geometric mean. */
 EngineDecaySettings deriveDecaySettings (const EngineParams& params);
 
-/** Loop delay scale of a size control: 0.35 + 1.65 * size, with size held within 0..1. */
-double sizeScaleFor (float size);
-
 } // namespace praxle::dsp

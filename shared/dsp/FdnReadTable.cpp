@@ -47,7 +47,7 @@ struct Table
 double FdnReadTable::windowedSinc (double x)
 {
     constexpr double pi = std::numbers::pi;
-    constexpr double halfWidth = 24.0;
+    constexpr double halfWidth = fdnOldestTapBeyondDelay; // the window reaches zero at the outer taps
     // 4-term Blackman-Harris centred on the point, lowered so that it reaches zero at |x| = 24.
     const double window = 0.35875 + 0.48829 * std::cos (pi * x / halfWidth) +
                           0.14128 * std::cos (2.0 * pi * x / halfWidth) +

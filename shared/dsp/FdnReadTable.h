@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FdnGeometry.h"
+
 namespace praxle::dsp
 {
 
@@ -8,10 +10,13 @@ namespace praxle::dsp
 class FdnReadTable
 {
 public:
-    static constexpr int taps = 48;
+    /** Coefficients per row. */
+    static constexpr int taps = fdnReadTaps;
     /** Tap that sits at the integer part of the delay. */
-    static constexpr int centreTap = 23;
-    static constexpr int fractionSteps = 512;
+    static constexpr int centreTap = fdnCentreTap;
+    /** Rows per sample of fractional delay. */
+    static constexpr int fractionSteps = fdnFractionSteps;
+    /** Rows in the table: the fractions 0 ... 1 inclusive. */
     static constexpr int rows = fractionSteps + 1;
 
     /** Row 0 of the table (row r starts `taps` floats after row r - 1); built on first use, thread-safe. */

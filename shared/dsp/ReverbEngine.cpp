@@ -1,5 +1,6 @@
 #include "dsp/ReverbEngine.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/EngineDecaySettings.h"
 #include "dsp/FdnReadTable.h"
 
@@ -11,12 +12,8 @@ namespace praxle::dsp
 
 namespace
 {
-constexpr float tableRate = 44100.0f; // the length and delay tables are in samples at this rate
-
 // Lines hold 2.2 times their table length: the largest size uses 2.0 times, plus room for modulation.
 constexpr float lineHeadroom = 2.2f;
-// The 48-tap read reaches 24 samples past its delay and stays one short of the write slot.
-constexpr std::size_t fdnLineGuard = 66;
 constexpr std::size_t preDelayGuard = 6;
 constexpr float longestPreDelaySeconds = 0.5f;
 
@@ -59,15 +56,15 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     network = newNetwork;
     lengths = lengthsFor (network);
     sampleRate = static_cast<float> (newSampleRate);
-    const float r = sampleRate / tableRate;
+    const float r = sampleRate / tableSampleRateHz;
 
     lineBank.table = FdnReadTable::oldestFirst();
     for (int k = 0; k < lineCount; ++k)
     {
         const auto longest = static_cast<std::size_t> (lengths[k] * lineHeadroom * r);
-        lines[k].allocate (longest + fdnLineGuard);
+        lines[k].allocate (longest + fdnLineGuardSamples);
         lineBank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
-        lineBank.longest[k] = static_cast<double> (lines[k].length()) - 25.0;
+        lineBank.longest[k] = static_cast<double> (lines[k].length()) - fdnEndMarginSamples;
         std::uint32_t seed = static_cast<std::uint32_t> (k) * seedMultiplier + seedOffset;
         mods.rng[k] = mods.seed[k] = seed != 0 ? seed : zeroSeedReplacement;
     }
@@ -95,7 +92,7 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     sizeFadeStep = 1.0f / (0.05f * sampleRate);
     freezeStep = 1.0f / (0.04f * sampleRate);
     preDelayFadeStep = 1.0f / (0.2f * sampleRate);
-    energyCoef = 1.0 - std::exp (-1.0 / (0.005 * sampleRate));
+    energyCoef = onePoleCoefficientForSamples (0.005 * sampleRate);
 
     kernels = &simdKernels();
     decayKey.fill (0.0f);
@@ -157,7 +154,7 @@ void ReverbEngine::updateDerived() noexcept
     for (int k = 0; k < lineCount; ++k)
     {
         const float tau = std::max (modSmoothMs[k] * 0.001f * sampleRate / modRate, 1.0f);
-        const float coef = 1.0f - std::exp (-1.0f / tau);
+        const float coef = onePoleCoefficientForSamples (tau);
         mods.noiseCoef[k] = coef;
         // Uniform noise on -1..1 has variance 1/3; a one-pole keeps coef / (2 - coef) of it.
         mods.noiseNorm[k] = std::sqrt (3.0f * (2.0f - coef) / coef);

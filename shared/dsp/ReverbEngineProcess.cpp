@@ -1,5 +1,7 @@
 #include "dsp/ReverbEngine.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,19 +12,8 @@ namespace praxle::dsp
 
 namespace
 {
-constexpr float tableRate = 44100.0f;
 constexpr float injectionScale = 0.17677669f; // 1 / sqrt(32), as in the mix
 constexpr double motionSamplesAt441 = 6.0;    // modulation depth of motion 1 at 44.1 kHz
-
-float smoothstep (float t)
-{
-    return t * t * (3.0f - 2.0f * t);
-}
-
-float sizeScale (float size, float rateRatio)
-{
-    return (0.35f + 1.65f * size) * rateRatio;
-}
 
 const ReverbEngine::LineTable unitSigns = []
 {
@@ -263,7 +254,7 @@ void ReverbEngine::writeBack (const float* mixed, float xL, float xR, float inje
 
 void ReverbEngine::process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept
 {
-    const float r = sampleRate / tableRate;
+    const float r = sampleRate / tableSampleRateHz;
     const bool capture = params.freeze && (primed || freezeRamp <= 0.0f);
     const float preDelaySamples = std::max (params.preDelay * 0.001f * sampleRate, 1.0f);
     const float size = std::clamp (params.size, 0.0f, 1.0f);
@@ -284,8 +275,8 @@ void ReverbEngine::process (float inL, float inR, float& outL, float& outR, floa
     LineReadPlan plan{};
     plan.freeze = freeze;
     plan.capture = capture;
-    plan.scaleTo = sizeScale (sizeTo, r);
-    plan.scaleFrom = sizeScale (sizeFrom, r);
+    plan.scaleTo = sizeScale (sizeTo) * r;
+    plan.scaleFrom = sizeScale (sizeFrom) * r;
     plan.sizeFade = sizeFade;
     plan.sizeWeight = smoothstep (sizeFade);
     if (sizeFade < 1.0f)

@@ -3,6 +3,8 @@
 // equal-power mix and the output gain.
 #include "dsp/RoomHallEngine.h"
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,7 @@ constexpr float maximumDuckDb = 24.0f;
 /** One-pole coefficient for a time constant in seconds, from the single-precision sample count. */
 double coefficient (float seconds, float fs)
 {
-    return onePoleCoefficient (static_cast<double> (seconds * fs), 1.0);
+    return onePoleCoefficientForSamples (std::max (static_cast<double> (seconds * fs), 1.0));
 }
 
 /** The pair's input gain for this sample: the hold, then a linear ramp shaped by a smoothstep. */
@@ -35,8 +37,7 @@ float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
         pair.inputFade = std::min (pair.inputFade + fadeStep, pair.inputFadeTarget);
     else if (pair.inputFade > pair.inputFadeTarget)
         pair.inputFade = std::max (pair.inputFade - fadeStep, pair.inputFadeTarget);
-    const auto f = pair.inputFade;
-    return f * f * (3.0f - 2.0f * f);
+    return smoothstep (pair.inputFade);
 }
 
 void followEnergy (double& energy, float l, float r, float wet, double coef) noexcept
@@ -56,8 +57,8 @@ void RoomHallEngine::prepare (float fs)
         smoother->setCoefficient (coefficient (0.015f, fs));
     duckRiseCoeff = coefficient (0.04f, fs);
     duckFallCoeff = coefficient (0.15f, fs);
-    energyCoeff = 1.0 - std::exp (-1.0 / (static_cast<double> (fs) * 0.05));
-    handoverCoeff = 1.0f - std::exp (-1.0f / (0.015f * fs));
+    energyCoeff = onePoleCoefficientForSamples (static_cast<double> (fs) * 0.05);
+    handoverCoeff = onePoleCoefficientForSamples (0.015f * fs);
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
     primed = false;

@@ -1,16 +1,12 @@
 #include "dsp/ShelfDesign.h"
 
+#include "dsp/DspMath.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace praxle::dsp
 {
-
-namespace
-{
-// ln(0.001): the log gain of a 60 dB decay.
-constexpr double ln60dB = -6.907755278982137;
-} // namespace
 
 ShelfCoefficient designShelf (double crossoverHz, double sampleRate, double logGain)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dsp/FdnGeometry.h"
+
 namespace praxle::dsp
 {
 
-/** One resolved band-limited read: 48 contiguous samples (oldest first), the kernel row for the
+/** One resolved band-limited read: fdnReadTaps contiguous samples (oldest first), the kernel row for the
     fractional delay in oldest-first tap order (the next row follows it) and the position between the two
     rows (0..1). */
 struct FdnTapSet
@@ -13,37 +15,38 @@ struct FdnTapSet
     float t;
 };
 
-/** The 32 feedback lines of an engine as the read kernel sees them (structure of arrays). Every ring is
-    followed by a copy of its first 47 samples, so the 48 taps of a read are always contiguous. */
+/** The feedback lines of an engine as the read kernel sees them (structure of arrays). Every ring is
+    followed by a copy of its first fdnReadTaps - 1 samples, so the taps of a read are always contiguous. */
 struct FdnLineBank
 {
-    const float* table = nullptr;           // row 0 of the kernel table, oldest-first tap order
-    alignas (32) const float* data[32]{};   // first slot of each ring
-    alignas (32) unsigned mask[32]{};       // ring length - 1
-    alignas (32) unsigned writeIndex[32]{}; // slot the next push writes
-    alignas (32) double longest[32]{};      // longest delay a read may take, samples
+    const float* table = nullptr;                     // row 0 of the kernel table, oldest-first tap order
+    alignas (32) const float* data[fdnLineCount]{};   // first slot of each ring
+    alignas (32) unsigned mask[fdnLineCount]{};       // ring length - 1
+    alignas (32) unsigned writeIndex[fdnLineCount]{}; // slot the next push writes
+    alignas (32) double longest[fdnLineCount]{};      // longest delay a read may take, samples
 };
 
-/** The random delay modulation of 32 lines, one lane per line (structure of arrays for the kernels). */
+/** The random delay modulation of the feedback lines, one lane per line (structure of arrays for the
+ * kernels). */
 struct LineModulators
 {
-    alignas (32) unsigned rng[32];    // xorshift states
-    alignas (32) unsigned seed[32];   // states after reset
-    alignas (32) float noise[32];     // smoothed noise, -1..1
-    alignas (32) float noiseCoef[32]; // one-pole coefficients of the smoothing
-    alignas (32) float noiseNorm[32]; // scale the smoothed noise to unit RMS
-    alignas (32) double offset[32];   // current delay offsets, samples
-    double maxStep = 0.002;           // largest change of an offset per sample (the pitch-drift bound)
+    alignas (32) unsigned rng[fdnLineCount];    // xorshift states
+    alignas (32) unsigned seed[fdnLineCount];   // states after reset
+    alignas (32) float noise[fdnLineCount];     // smoothed noise, -1..1
+    alignas (32) float noiseCoef[fdnLineCount]; // one-pole coefficients of the smoothing
+    alignas (32) float noiseNorm[fdnLineCount]; // scale the smoothed noise to unit RMS
+    alignas (32) double offset[fdnLineCount];   // current delay offsets, samples
+    double maxStep = 0.002; // largest change of an offset per sample (the pitch-drift bound)
 };
 
 /** The hot loops of the reverb, compiled once per instruction set and chosen at run time. */
 struct SimdKernels
 {
     const char* name;
-    /** One 48-tap interpolated read. */
+    /** One interpolated read of fdnReadTaps taps. */
     float (*fdnRead) (const FdnTapSet& set);
     /** The band-limited reads of all 32 lines of `bank`, line k at `delays[k]` samples (held within
-        24 ... `longest[k]`), into `out`. */
+        fdnShortestDelaySamples ... `longest[k]`), into `out`. */
     void (*readLines32) (const FdnLineBank& bank, const double* delays, float* out);
     /** 32 loop filters in place on `io`; coefficients are 7 rows of 32 lanes (a, b, c, e, f, g, gain),
         `state` 8 rows of 32 lanes. */

@@ -90,12 +90,17 @@ using PositionIndices = unsigned __attribute__ ((vector_size (4 * positionLanes)
 using PositionFloats = float __attribute__ ((vector_size (4 * positionLanes)));
 using PositionAddresses = unsigned long long __attribute__ ((vector_size (8 * positionLanes)));
 
-constexpr int fdnTaps = 48;
-constexpr double fdnRowsPerSample = 512.0; // kernel rows per sample of fractional delay
-// The newest tap lies 23 samples newer than the integer delay and the oldest 24 older, so a read is held
-// at 24 samples or more and starts 24 slots before its integer delay.
-constexpr double fdnShortestDelay = 24.0;
-constexpr unsigned fdnOldestTapBeyondDelay = 24;
+// The read's geometry comes from FdnGeometry.h, included by SimdKernels.h before this file.
+constexpr int fdnTaps = ::praxle::dsp::fdnReadTaps;
+constexpr double fdnRowsPerSample = ::praxle::dsp::fdnFractionSteps;
+constexpr double fdnShortestDelay = ::praxle::dsp::fdnShortestDelaySamples;
+constexpr unsigned fdnOldestTapBeyondDelay = ::praxle::dsp::fdnOldestTapBeyondDelay;
+constexpr int lineCount = ::praxle::dsp::fdnLineCount;
+
+static_assert (fdnTaps % (sizeof (TapBlock) / sizeof (float)) == 0, "a read is a whole number of tap blocks");
+static_assert (lineCount % positionLanes == 0 && lineCount % 8 == 0,
+               "the lines split into whole registers of read positions and of eight lanes");
+static_assert (sizeof (Vec32) / sizeof (float) == lineCount, "one wide vector carries every line");
 
 /** Lane sums of one read against two neighbouring kernel rows, still spread over eight lanes. */
 struct RowProducts
@@ -143,12 +148,12 @@ inline Vec8 sumEach (const Vec8* v)
            PRAXLE_SHUFFLE8 (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
-/** Where the 32 reads start and how they interpolate. */
+/** Where the reads of all lines start and how they interpolate. */
 struct ReadPlan
 {
-    alignas (64) const float* samples[32]; // oldest tap of each read
-    alignas (64) const float* row[32];     // first of the two kernel rows
-    alignas (32) float t[32];              // position between them
+    alignas (64) const float* samples[lineCount]; // oldest tap of each read
+    alignas (64) const float* row[lineCount];     // first of the two kernel rows
+    alignas (32) float t[lineCount];              // position between them
 };
 
 // The same double-precision steps as the single read, several reads at a time.
@@ -156,7 +161,7 @@ inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* del
 {
     const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
     const PositionAddresses table = PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.table);
-    for (int line = 0; line < 32; line += positionLanes)
+    for (int line = 0; line < lineCount; line += positionLanes)
     {
         const auto delay = loadLanes<PositionDoubles> (delays + line);
         const auto longest = loadLanes<PositionDoubles> (bank.longest + line);
@@ -185,7 +190,7 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
 {
     ReadPlan plan;
     planReads (bank, delays, plan);
-    for (int group = 0; group < 32; group += 8)
+    for (int group = 0; group < lineCount; group += 8)
     {
         Vec8 fromRow[8];
         Vec8 fromNext[8];
@@ -202,19 +207,21 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
 
 inline void loopFilters32Kernel (float* io, const float* coefficients, float* state)
 {
-    // All 32 lanes as one wide vector: the compiler splits it into register-sized parts and
+    // All the lanes as one wide vector: the compiler splits it into register-sized parts and
     // interleaves them, so the four independent groups hide each other's latency.
-    const praxle::dsp::LoopFilterCoefficients<Vec32> k{
-        loadLanes<Vec32> (coefficients),       loadLanes<Vec32> (coefficients + 32),
-        loadLanes<Vec32> (coefficients + 64),  loadLanes<Vec32> (coefficients + 96),
-        loadLanes<Vec32> (coefficients + 128), loadLanes<Vec32> (coefficients + 160),
-        loadLanes<Vec32> (coefficients + 192)};
+    const praxle::dsp::LoopFilterCoefficients<Vec32> k{loadLanes<Vec32> (coefficients),
+                                                       loadLanes<Vec32> (coefficients + lineCount),
+                                                       loadLanes<Vec32> (coefficients + 2 * lineCount),
+                                                       loadLanes<Vec32> (coefficients + 3 * lineCount),
+                                                       loadLanes<Vec32> (coefficients + 4 * lineCount),
+                                                       loadLanes<Vec32> (coefficients + 5 * lineCount),
+                                                       loadLanes<Vec32> (coefficients + 6 * lineCount)};
     Vec32 lanes[8];
     for (int i = 0; i < 8; ++i)
-        lanes[i] = loadLanes<Vec32> (state + 32 * i);
+        lanes[i] = loadLanes<Vec32> (state + lineCount * i);
     storeLanes (io, praxle::dsp::runLoopFilterSections (loadLanes<Vec32> (io), k, lanes));
     for (int i = 0; i < 8; ++i)
-        storeLanes (state + 32 * i, lanes[i]);
+        storeLanes (state + lineCount * i, lanes[i]);
 }
 
 // One butterfly stage inside a vector: each lane pairs with its partner lane in swapped; the lower
@@ -248,7 +255,7 @@ inline void dotPair32Kernel (const float* x, const float* weightsL, const float*
 {
     Vec8 left{};
     Vec8 right{};
-    for (int lane = 0; lane < 32; lane += 8)
+    for (int lane = 0; lane < lineCount; lane += 8)
     {
         const Vec8 v = load8 (x + lane);
         left += load8 (weightsL + lane) * v;
@@ -262,7 +269,7 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
                               double* delays)
 {
     const Double8 limit = Double8{} + mods.maxStep;
-    for (int offset = 0; offset < 32; offset += 8)
+    for (int offset = 0; offset < lineCount; offset += 8)
     {
         // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
         Bits8 rng = loadLanes<Bits8> (mods.rng + offset);

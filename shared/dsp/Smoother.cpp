@@ -1,15 +1,7 @@
 #include "dsp/Smoother.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace praxle::dsp
 {
-
-double onePoleCoefficient (double seconds, double sampleRate)
-{
-    return 1.0 - std::exp (-1.0 / std::max (seconds * sampleRate, 1.0));
-}
 
 void TwoStageSmoother::setCoefficient (double coef) noexcept
 {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "dsp/DspMath.h"
+
 namespace praxle::dsp
 {
-
-/** One-pole coefficient for a time constant of `seconds` at `sampleRate` Hz: 1 - exp(-1 / max(t * fs, 1)). */
-double onePoleCoefficient (double seconds, double sampleRate);
 
 /** One-pole glide in double precision that lands exactly on its target once within 1e-12 (relative). */
 struct Smoother

@@ -1,5 +1,6 @@
 #include "dsp/ThreeBandDecay.h"
 
+#include "dsp/DspMath.h"
 #include "dsp/ShelfDesign.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ constexpr double slewSeconds = 0.01;
 void ThreeBandDecay::prepare (double newSampleRate, int phase)
 {
     sampleRate = newSampleRate;
-    slewCoef = 1.0 - std::exp (-updateInterval / (slewSeconds * sampleRate));
+    // The glides step once per update, so their time constants are counted in updates.
+    slewCoef = onePoleCoefficientForSamples (slewSeconds * sampleRate / updateInterval);
     counterStart = static_cast<std::uint32_t> (phase);
     reset();
 }
@@ -41,8 +43,8 @@ void ThreeBandDecay::setTarget (double loopSeconds, double decayLow, double deca
               design.lmid};
 
     // Rising gains follow the tail they lengthen: half a loop delay, never faster than the slew.
-    riseCoef = 1.0 - std::exp (-updateInterval /
-                               std::max (0.5 * loopSeconds * sampleRate, slewSeconds * sampleRate));
+    riseCoef = onePoleCoefficientForSamples (
+        std::max (0.5 * loopSeconds * sampleRate, slewSeconds * sampleRate) / updateInterval);
 
     if (initialised)
     {
