@@ -2,6 +2,7 @@
 #include "frame/FxProcessor.h"
 #include "frame/Parameters.h"
 
+#include "dsp/DecayModel.h"
 #include "dsp/RoomHallEngine.h"
 
 namespace
@@ -77,10 +78,12 @@ public:
         if (rawValue ("freeze") > 0.5f)
             return std::numeric_limits<double>::infinity();
         const auto fs = getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
-        const auto room = longestDecay (layer ("room_size", "room_decay", "room_damp", "room_predelay"),
-                                        praxle::dsp::ReverbEngine::Network::room, fs);
-        const auto hall = longestDecay (layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay"),
-                                        praxle::dsp::ReverbEngine::Network::hall, fs);
+        const auto room =
+            praxle::dsp::longestBandDecay (layer ("room_size", "room_decay", "room_damp", "room_predelay"),
+                                           praxle::dsp::ReverbEngine::Network::room, fs);
+        const auto hall =
+            praxle::dsp::longestBandDecay (layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay"),
+                                           praxle::dsp::ReverbEngine::Network::hall, fs);
         const auto series = static_cast<int> (rawValue ("routing")) == 1;
         // 2.3 decay times take a tail 69 dB down; 0.6 s covers pre-delay and diffusion.
         return 2.3 * (series ? room + hall : std::max (room, hall)) + 0.6;
@@ -157,20 +160,6 @@ private:
             return;
         controls = next;
         bypassed = bypass > 0.5f;
-    }
-
-    /** The longest band decay of one network, in seconds, at least 0.05 s. */
-    static double longestDecay (const praxle::dsp::EngineParams& e,
-                                praxle::dsp::ReverbEngine::Network network, float fs)
-    {
-        const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, fs);
-        // Low cut and damping shorten the outer bands by up to 90 %.
-        const auto decay = std::max (0.05f, e.decay);
-        const auto low = std::max (0.05f, (1.0f - 0.9f * std::clamp (e.lowCut, 0.0f, 1.0f)) * decay *
-                                              std::clamp (e.bassMult, 0.1f, 4.0f));
-        const auto high = std::max (0.05f, (1.0f - 0.9f * std::clamp (e.damp, 0.0f, 1.0f)) * decay *
-                                               std::clamp (e.trebleMult, 0.05f, 2.0f));
-        return std::max ({loop, static_cast<double> (low), static_cast<double> (high)});
     }
 
     praxle::dsp::RoomHallEngine engine;

@@ -1,12 +1,13 @@
-// The analytic decay model of ReverbEngine: the loop filter's exact magnitude response for a loop of the
-// network's mean length, and the searches that turn requested decay times into a loop setting.
-#include "dsp/ReverbEngine.h"
+// The loop filter's exact magnitude response for a loop of the network's mean length, and the searches
+// that turn requested decay times into a loop setting.
+#include "dsp/DecayModel.h"
 
 #include "dsp/DspMath.h"
-#include "dsp/EngineDecaySettings.h"
+#include "dsp/ReverbEngine.h"
 #include "dsp/ShelfDesign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -17,6 +18,17 @@ namespace praxle::dsp
 
 namespace
 {
+// A control of 1 shortens a band's decay to a tenth.
+float shorteningFactor (float amount)
+{
+    return amount < 0.0f ? 1.0f : 1.0f - 0.9f * std::min (1.0f, amount);
+}
+
+float atLeast (float value, float lowest)
+{
+    return value > lowest ? value : lowest;
+}
+
 constexpr double tableRate = tableSampleRateHz;
 constexpr int bisectionSteps = 24;
 constexpr double capFactor = 1.25; // how far any band may outlast the longest requested decay
@@ -27,11 +39,11 @@ double heldSize (float size)
     return size < 0.0f ? 0.0 : std::min (1.0, static_cast<double> (size));
 }
 
-double meanLoopSeconds (ReverbEngine::Network network, float size)
+double meanLoopSeconds (Network network, float size)
 {
     const auto& table = ReverbEngine::lengthsFor (network);
     const double sum = std::accumulate (table.begin(), table.end(), 0.0);
-    return sum / ReverbEngine::lineCount * sizeScale (heldSize (size)) / tableRate;
+    return sum / fdnLineCount * sizeScale (heldSize (size)) / tableRate;
 }
 
 // Response of the zero-delay one-pole lowpass G (1 + z^-1) / (1 - (1 - 2G) z^-1) at z = e^(i omega).
@@ -41,24 +53,44 @@ std::complex<double> onePoleLowpass (double g, double omega)
     return g * (1.0 + zInv) / (1.0 - (1.0 - 2.0 * g) * zInv);
 }
 
-double midBandDecay (const EngineParams& params, ReverbEngine::Network network, double sampleRate,
-                     double loop)
+double midBandDecay (const EngineParams& params, Network network, double sampleRateHz, double loop)
 {
-    return 0.5 * (ReverbEngine::decayAt (params, network, sampleRate, loop, 500.0) +
-                  ReverbEngine::decayAt (params, network, sampleRate, loop, 1000.0));
+    return 0.5 * (decayAt (params, network, sampleRateHz, loop, 500.0) +
+                  decayAt (params, network, sampleRateHz, loop, 1000.0));
 }
 } // namespace
 
-double ReverbEngine::decayAt (const EngineParams& params, Network network, double sampleRate,
-                              double loopDecay, double hz)
+EngineDecaySettings deriveDecaySettings (const EngineParams& params)
+{
+    const float decayMid = atLeast (params.decay, shortestDecaySeconds);
+    const float bass = std::min (atLeast (params.bassMult, 0.1f), 4.0f);
+    const float treble = std::min (atLeast (params.trebleMult, 0.05f), 2.0f);
+
+    EngineDecaySettings settings{};
+    settings.decayMid = decayMid;
+    settings.decayLow = atLeast (decayMid * bass * shorteningFactor (params.lowCut), shortestDecaySeconds);
+    settings.decayHigh = atLeast (decayMid * treble * shorteningFactor (params.damp), shortestDecaySeconds);
+    settings.lowXover = params.bassXover;
+    settings.highXover = params.trebleXover;
+    if (2.0f * params.bassXover > params.trebleXover)
+    {
+        const float centre = std::sqrt (params.bassXover * params.trebleXover);
+        settings.lowXover = centre / std::numbers::sqrt2_v<float>;
+        settings.highXover = centre * std::numbers::sqrt2_v<float>;
+    }
+    return settings;
+}
+
+double decayAt (const EngineParams& params, Network network, double sampleRateHz, double loopDecaySeconds,
+                double hz)
 {
     const EngineDecaySettings settings = deriveDecaySettings (params);
     const double loopSeconds = meanLoopSeconds (network, params.size);
-    const double mid = loopDecay > shortestDecaySeconds ? loopDecay : shortestDecaySeconds;
+    const double mid = loopDecaySeconds > shortestDecaySeconds ? loopDecaySeconds : shortestDecaySeconds;
     const LoopFilterDesign design = designLoopFilter (loopSeconds, settings.decayLow, mid, settings.decayHigh,
-                                                      settings.lowXover, settings.highXover, sampleRate);
+                                                      settings.lowXover, settings.highXover, sampleRateHz);
 
-    const double omega = 2.0 * std::numbers::pi * hz / sampleRate;
+    const double omega = 2.0 * std::numbers::pi * hz / sampleRateHz;
     const double lowTop = std::exp (design.d1 * (1.0 - design.low.q));
     const std::complex<double> lowShelf =
         lowTop + (std::exp (design.d1) - lowTop) * onePoleLowpass (design.low.p, omega);
@@ -70,17 +102,17 @@ double ReverbEngine::decayAt (const EngineParams& params, Network network, doubl
     return ln60dB * loopSeconds / logGainPerPass;
 }
 
-double ReverbEngine::longestDecayFor (const EngineParams& params, Network network, double sampleRate,
-                                      double loopDecay)
+double longestDecayFor (const EngineParams& params, Network network, double sampleRateHz,
+                        double loopDecaySeconds)
 {
     double longest = 0.0;
     double hz = 100.0;
     for (int k = 0; k <= 12; ++k, hz *= std::numbers::sqrt2)
-        longest = std::max (longest, decayAt (params, network, sampleRate, loopDecay, hz));
+        longest = std::max (longest, decayAt (params, network, sampleRateHz, loopDecaySeconds, hz));
     return longest;
 }
 
-double ReverbEngine::loopDecayFor (const EngineParams& params, Network network, double sampleRate)
+double loopDecayFor (const EngineParams& params, Network network, double sampleRateHz)
 {
     const EngineDecaySettings settings = deriveDecaySettings (params);
     const double requested = settings.decayMid;
@@ -92,18 +124,18 @@ double ReverbEngine::loopDecayFor (const EngineParams& params, Network network, 
     double lo = lowest;
     double hi = std::log (16.0 * requested);
     double setting = 16.0 * requested;
-    if (requested < midBandDecay (params, network, sampleRate, setting))
+    if (requested < midBandDecay (params, network, sampleRateHz, setting))
     {
         for (int step = 0; step < bisectionSteps; ++step)
         {
             const double m = 0.5 * (lo + hi);
-            (midBandDecay (params, network, sampleRate, std::exp (m)) > requested ? hi : lo) = m;
+            (midBandDecay (params, network, sampleRateHz, std::exp (m)) > requested ? hi : lo) = m;
         }
         hi = 0.5 * (lo + hi);
         setting = std::exp (hi);
     }
 
-    if (longestDecayFor (params, network, sampleRate, setting) <= cap)
+    if (longestDecayFor (params, network, sampleRateHz, setting) <= cap)
         return setting;
 
     // Second search: lower the setting until no band outlasts the cap.
@@ -111,18 +143,20 @@ double ReverbEngine::loopDecayFor (const EngineParams& params, Network network, 
     for (int step = 0; step < bisectionSteps; ++step)
     {
         const double m = 0.5 * (lo + hi);
-        (longestDecayFor (params, network, sampleRate, std::exp (m)) > cap ? hi : lo) = m;
+        (longestDecayFor (params, network, sampleRateHz, std::exp (m)) > cap ? hi : lo) = m;
     }
     return std::exp (0.5 * (lo + hi));
 }
 
-double ReverbEngine::estimatedDiffusePower (float size, float decaySeconds) const
+double estimatedDiffusePower (Network network, float size, float decaySeconds)
 {
     // The power lost over one decay time.
     constexpr double ln60dBPower = 2.0 * ln60dB;
     static_assert (ln60dBPower == -13.815510557964274);
     const double perSample = sizeScale (heldSize (size)) * ln60dBPower /
                              (std::max (static_cast<double> (decaySeconds), 0.05) * tableRate);
+    const auto& lengths = ReverbEngine::lengthsFor (network);
+    constexpr int lineCount = fdnLineCount;
     double sum = 0.0;
     std::array<double, lineCount> passGain{};
     for (int i = 0; i < lineCount; ++i)
@@ -132,6 +166,13 @@ double ReverbEngine::estimatedDiffusePower (float size, float decaySeconds) cons
     }
     // One pass through loops 6 and 9 summed over the geometric series of the mean pass gain.
     return 0.5 * (passGain[6] + passGain[9]) / (1.0 - sum / lineCount);
+}
+
+double longestBandDecay (const EngineParams& params, Network network, double sampleRateHz)
+{
+    const EngineDecaySettings settings = deriveDecaySettings (params);
+    return std::max ({loopDecayFor (params, network, sampleRateHz), static_cast<double> (settings.decayLow),
+                      static_cast<double> (settings.decayHigh)});
 }
 
 } // namespace praxle::dsp

@@ -1,7 +1,7 @@
 #include "dsp/ReverbEngine.h"
 
+#include "dsp/DecayModel.h"
 #include "dsp/DspMath.h"
-#include "dsp/EngineDecaySettings.h"
 #include "dsp/FdnReadTable.h"
 
 #include <algorithm>

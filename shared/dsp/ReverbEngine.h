@@ -2,6 +2,7 @@
 
 #include "dsp/DelayLine.h"
 #include "dsp/EngineParams.h"
+#include "dsp/Network.h"
 #include "dsp/SimdKernels.h"
 #include "dsp/Smoother.h"
 #include "dsp/StereoAllpass.h"
@@ -20,11 +21,7 @@ class ReverbEngine
 {
 public:
     /** Which loop-length table and feedback sign set the engine uses. */
-    enum class Network : std::int32_t
-    {
-        room = 0,
-        hall = 1
-    };
+    using Network = dsp::Network;
 
     static constexpr int lineCount = 32;
     static constexpr int diffuserStageCount = 8;
@@ -74,22 +71,6 @@ public:
 
     /** Processes one stereo sample; `inputGain` scales the signal injected into the loops. */
     void process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept;
-
-    /** Predicted 60 dB decay time in seconds at `hz` when the loops' mid decay setting is `loopDecay`
-     * seconds. */
-    static double decayAt (const EngineParams& params, Network network, double sampleRate, double loopDecay,
-                           double hz);
-
-    /** The longest predicted decay time in seconds over 100 Hz ... 6.4 kHz in half-octave steps. */
-    static double longestDecayFor (const EngineParams& params, Network network, double sampleRate,
-                                   double loopDecay);
-
-    /** The loops' mid decay setting, in seconds, that makes the 500 Hz - 1 kHz decay equal `params.decay`,
-        lowered where needed so that no band rings longer than 1.25 times the longest requested decay. */
-    static double loopDecayFor (const EngineParams& params, Network network, double sampleRate);
-
-    /** Relative energy of the diffuse tail for a size (0..1) and a decay time in seconds. */
-    double estimatedDiffusePower (float size, float decaySeconds) const;
 
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);

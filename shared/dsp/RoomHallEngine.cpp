@@ -1,5 +1,7 @@
 #include "dsp/RoomHallEngine.h"
 
+#include "dsp/DecayModel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -58,7 +60,8 @@ float RoomHallEngine::LoudnessCompensation::logGainFor (const ReverbEngine& engi
     const float size = engine.params.size;
     if (! valid || size != cacheSize || weightedDecay != cacheDecay)
     {
-        gain = static_cast<float> (std::sqrt (refPower / engine.estimatedDiffusePower (size, weightedDecay)));
+        gain = static_cast<float> (
+            std::sqrt (refPower / estimatedDiffusePower (engine.network, size, weightedDecay)));
         cacheSize = size;
         cacheDecay = weightedDecay;
         valid = true;
@@ -87,8 +90,10 @@ void RoomHallEngine::Pair::prepare (float sampleRate)
     room.prepare (fs, ReverbEngine::Network::room);
     hall.prepare (fs, ReverbEngine::Network::hall);
 
-    roomLoudness.refPower = room.estimatedDiffusePower (roomReferenceSize, roomReferenceDecay);
-    hallLoudness.refPower = hall.estimatedDiffusePower (hallReferenceSize, hallReferenceDecay);
+    roomLoudness.refPower =
+        estimatedDiffusePower (ReverbEngine::Network::room, roomReferenceSize, roomReferenceDecay);
+    hallLoudness.refPower =
+        estimatedDiffusePower (ReverbEngine::Network::hall, hallReferenceSize, hallReferenceDecay);
     roomLoudness.valid = hallLoudness.valid = false;
 
     const double gainCoef = onePoleCoefficient (0.01, fs);

@@ -1,3 +1,4 @@
+#include "dsp/DecayModel.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
 #include "support/DecayAnalysis.h"
@@ -11,7 +12,11 @@
 
 namespace
 {
+using praxle::dsp::decayAt;
 using praxle::dsp::EngineParams;
+using praxle::dsp::estimatedDiffusePower;
+using praxle::dsp::longestDecayFor;
+using praxle::dsp::loopDecayFor;
 using praxle::dsp::ReverbEngine;
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
@@ -30,9 +35,8 @@ EngineParams flatControls (float decay)
 
 double predictedMidBand (const EngineParams& p, Network network, double fs)
 {
-    const double loop = ReverbEngine::loopDecayFor (p, network, fs);
-    return 0.5 * (ReverbEngine::decayAt (p, network, fs, loop, 500.0) +
-                  ReverbEngine::decayAt (p, network, fs, loop, 1000.0));
+    const double loop = loopDecayFor (p, network, fs);
+    return 0.5 * (decayAt (p, network, fs, loop, 500.0) + decayAt (p, network, fs, loop, 1000.0));
 }
 
 // Long enough for the -35 dB point of the slowest band, with margin (the analysis adds the missing tail).
@@ -79,13 +83,13 @@ TEST (DecayModel, FlatControlsPredictTheRequestedDecayEverywhere)
     for (const auto network : {Network::room, Network::hall})
     {
         const EngineParams p = flatControls (3.0f);
-        EXPECT_NEAR (ReverbEngine::loopDecayFor (p, network, 48000.0), 3.0, 3.0 * 1e-6);
+        EXPECT_NEAR (loopDecayFor (p, network, 48000.0), 3.0, 3.0 * 1e-6);
         for (const double hz : {50.0, 500.0, 2000.0, 12000.0})
-            EXPECT_NEAR (ReverbEngine::decayAt (p, network, 48000.0, 3.0, hz), 3.0, 1e-9) << hz;
+            EXPECT_NEAR (decayAt (p, network, 48000.0, 3.0, hz), 3.0, 1e-9) << hz;
         // Any other loop setting leaves the shelves carrying the difference: no longer flat.
-        EXPECT_GT (std::abs (ReverbEngine::decayAt (p, network, 48000.0, 1.5, 100.0) -
-                             ReverbEngine::decayAt (p, network, 48000.0, 1.5, 1000.0)),
-                   0.1);
+        EXPECT_GT (
+            std::abs (decayAt (p, network, 48000.0, 1.5, 100.0) - decayAt (p, network, 48000.0, 1.5, 1000.0)),
+            0.1);
     }
 }
 
@@ -93,8 +97,7 @@ TEST (DecayModel, ControlsAreLimitedAsTheEngineLimitsThem)
 {
     EngineParams tiny = flatControls (0.01f);
     EngineParams floor = flatControls (0.05f);
-    EXPECT_EQ (ReverbEngine::loopDecayFor (tiny, Network::room, 48000.0),
-               ReverbEngine::loopDecayFor (floor, Network::room, 48000.0));
+    EXPECT_EQ (loopDecayFor (tiny, Network::room, 48000.0), loopDecayFor (floor, Network::room, 48000.0));
 
     EngineParams close;
     close.bassXover = 1000.0f;
@@ -103,8 +106,8 @@ TEST (DecayModel, ControlsAreLimitedAsTheEngineLimitsThem)
     spread.bassXover = 866.0254f;
     spread.trebleXover = 1732.0508f;
     for (const double hz : {200.0, 1200.0, 5000.0})
-        EXPECT_NEAR (ReverbEngine::decayAt (close, Network::hall, 48000.0, 2.0, hz),
-                     ReverbEngine::decayAt (spread, Network::hall, 48000.0, 2.0, hz), 1e-5)
+        EXPECT_NEAR (decayAt (close, Network::hall, 48000.0, 2.0, hz),
+                     decayAt (spread, Network::hall, 48000.0, 2.0, hz), 1e-5)
             << hz;
 }
 
@@ -113,18 +116,18 @@ TEST (DecayModel, CappedSettingRingsNoLongerThanTheCap)
     // A low treble crossover pulls the mid band down; reaching the requested decay there would make the
     // band between the crossovers ring past 1.25 times the longest requested decay.
     const EngineParams p = cappedControls();
-    const double loop = ReverbEngine::loopDecayFor (p, Network::hall, 48000.0);
+    const double loop = loopDecayFor (p, Network::hall, 48000.0);
     const double cap = 1.25 * p.decay;
-    EXPECT_NEAR (ReverbEngine::longestDecayFor (p, Network::hall, 48000.0, loop), cap, cap * 1e-5);
+    EXPECT_NEAR (longestDecayFor (p, Network::hall, 48000.0, loop), cap, cap * 1e-5);
     EXPECT_LT (predictedMidBand (p, Network::hall, 48000.0), 0.9 * p.decay);
 }
 
 TEST (DecayModel, DiffusePowerFallsWithShorterDecayAndLargerSize)
 {
-    ReverbEngine engine;
-    engine.prepare (48000.0, Network::room);
-    EXPECT_GT (engine.estimatedDiffusePower (0.3f, 2.0f), engine.estimatedDiffusePower (0.3f, 1.0f));
-    EXPECT_GT (engine.estimatedDiffusePower (0.3f, 2.0f), engine.estimatedDiffusePower (0.8f, 2.0f));
+    EXPECT_GT (estimatedDiffusePower (Network::room, 0.3f, 2.0f),
+               estimatedDiffusePower (Network::room, 0.3f, 1.0f));
+    EXPECT_GT (estimatedDiffusePower (Network::room, 0.3f, 2.0f),
+               estimatedDiffusePower (Network::room, 0.8f, 2.0f));
 }
 
 TEST (DecayModel, RenderedEngineDecayMatchesThePrediction)
@@ -220,4 +223,19 @@ TEST (DecayModel, RenderedPairDecayMatchesThePrediction)
         EXPECT_NEAR (praxle::test::midBandT30 (left, right, fs), predicted, 0.05 * predicted)
             << (c.series ? "series" : "parallel");
     }
+}
+
+TEST (DecayModel, LongestBandDecayIsTheLongestOfLoopAndOuterBands)
+{
+    // A long bass band outlasts the loop setting; a short one leaves the loop setting longest; a decay far
+    // below the floor still reports the 0.05 s floor of the outer bands.
+    EngineParams boomy = flatControls (2.0f);
+    boomy.bassMult = 4.0f;
+    EXPECT_EQ (praxle::dsp::longestBandDecay (boomy, Network::room, 48000.0), 8.0);
+    const EngineParams flat = flatControls (2.0f);
+    EXPECT_EQ (praxle::dsp::longestBandDecay (flat, Network::hall, 44100.0),
+               std::max (2.0, loopDecayFor (flat, Network::hall, 44100.0)));
+    EngineParams tiny = flatControls (0.001f);
+    tiny.damp = tiny.lowCut = 1.0f;
+    EXPECT_GE (praxle::dsp::longestBandDecay (tiny, Network::room, 48000.0), 0.05);
 }

@@ -1,3 +1,4 @@
+#include "dsp/DecayModel.h"
 #include "dsp/RoomHallEngine.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 namespace
 {
+using praxle::dsp::estimatedDiffusePower;
 using praxle::dsp::ReverbEngine;
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
@@ -154,12 +156,14 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
 
     // Find the decay at which the estimated diffuse power is half of the reference and check a sqrt(2) step.
     const ReverbEngine& room = pair().room;
-    const double reference = room.estimatedDiffusePower (0.3f, 1.2f);
+    const double reference = estimatedDiffusePower (ReverbEngine::Network::room, 0.3f, 1.2f);
     double lo = 0.05, hi = 1.2;
     for (int i = 0; i < 60; ++i)
     {
         const double mid = 0.5 * (lo + hi);
-        (room.estimatedDiffusePower (0.3f, static_cast<float> (mid)) > 0.5 * reference ? hi : lo) = mid;
+        (estimatedDiffusePower (ReverbEngine::Network::room, 0.3f, static_cast<float> (mid)) > 0.5 * reference
+             ? hi
+             : lo) = mid;
     }
     RoomHallEngine::LoudnessCompensation loudness;
     loudness.refPower = pair().roomLoudness.refPower;

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/DecayAnalysis.h"
 
+#include "dsp/DecayModel.h"
 #include "dsp/ReverbEngine.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,8 @@ Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
 /** What the mid-band measurement should read for one network, by the decay model. */
 double expectedMidBandT30 (const praxle::dsp::EngineParams& e, Network network, double rate)
 {
-    const auto loop = praxle::dsp::ReverbEngine::loopDecayFor (e, network, rate);
-    const auto decayAt = [&] (double hz)
-    { return praxle::dsp::ReverbEngine::decayAt (e, network, rate, loop, hz); };
+    const auto loop = praxle::dsp::loopDecayFor (e, network, rate);
+    const auto decayAt = [&] (double hz) { return praxle::dsp::decayAt (e, network, rate, loop, hz); };
     return 0.5 * (praxle::test::expectedOctaveBandT30 (decayAt, 500.0) +
                   praxle::test::expectedOctaveBandT30 (decayAt, 1000.0));
 }
