@@ -12,10 +12,10 @@ namespace praxle::dsp
 namespace
 {
 // Voicing: +2.5 dB below a 240 Hz corner, -5.5 dB above a 3200 Hz corner.
-constexpr double lowShelfRadiansPerSecond = 753.9822368615503;   // 2 pi * 120
-constexpr double highShelfRadiansPerSecond = 10053.096491487338; // 2 pi * 1600
-constexpr double lowShelfGain = 1.333521432163324;               // +2.5 dB
-constexpr double highShelfGain = 0.5308844442309884;             // -5.5 dB
+constexpr double lowShelfCornerHz = 240.0;
+constexpr double highShelfCornerHz = 3200.0;
+constexpr double lowShelfGain = 1.333521432163324;   // +2.5 dB
+constexpr double highShelfGain = 0.5308844442309884; // -5.5 dB
 
 // Settings at which each engine's input gain is 1.
 constexpr float roomReferenceSize = 0.3f;
@@ -76,13 +76,13 @@ void RoomHallEngine::Pair::prepare (float sampleRate)
     const double fs = sampleRate;
     for (auto* shelf : {&lowShelfL, &lowShelfR})
     {
-        shelf->coef = ShelfFilter::coefficientFor (lowShelfRadiansPerSecond, fs);
+        shelf->coef = ShelfFilter::coefficientFor (lowShelfCornerHz, fs);
         shelf->lowGain = lowShelfGain;
         shelf->highGain = 1.0;
     }
     for (auto* shelf : {&highShelfL, &highShelfR})
     {
-        shelf->coef = ShelfFilter::coefficientFor (highShelfRadiansPerSecond, fs);
+        shelf->coef = ShelfFilter::coefficientFor (highShelfCornerHz, fs);
         shelf->lowGain = 1.0;
         shelf->highGain = highShelfGain;
     }

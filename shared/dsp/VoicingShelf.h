@@ -21,9 +21,9 @@ struct ShelfFilter
         return lowpassed * lowGain + (x - lowpassed) * highGain;
     }
 
-    /** The one-pole coefficient for a prewarped corner; `radiansPerSecond` is 2 pi times half the corner in
-     * Hz. */
-    static double coefficientFor (double radiansPerSecond, double sampleRate);
+    /** The one-pole coefficient G = g / (1 + g), g = tan(pi * cornerHz / sampleRateHz), that puts this
+        filter form's prewarped corner at `cornerHz`. */
+    static double coefficientFor (double cornerHz, double sampleRateHz);
 };
 
 } // namespace praxle::dsp
