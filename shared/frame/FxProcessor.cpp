@@ -126,6 +126,21 @@ void FxProcessor::mixBypass (juce::AudioBuffer<float>& view)
     }
 }
 
+// A host may select the program its session remembers, on the controller and off the
+// framework's message thread, and only then restore the saved state. The framework's VST3
+// wrapper keeps the values changed off its message thread for its next process call and
+// reports them to the host there, but stays silent about the values a restore sets: the
+// host would learn the program's values, push them back and lose the user's edits. Telling
+// the host every value from the first block after a restore, inside that same process
+// call, makes the wrapper report the restored values instead. The parameters' listeners
+// are the wrapper's value cache and the parameter tree's atomics; an open editor's relays
+// queue a message, as they do for every automated value.
+void FxProcessor::announceValuesToHost()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
 void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -133,6 +148,9 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     const auto numSamples = buffer.getNumSamples();
     if (numSamples == 0 || dryScratch.getNumSamples() == 0 || buffer.getNumChannels() < 2)
         return;
+
+    if (hostNeedsValues.exchange (false))
+        announceValuesToHost();
 
     sanitiseInput (buffer);
     if (getTotalNumInputChannels() == 1)

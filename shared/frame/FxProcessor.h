@@ -183,9 +183,12 @@ private:
     void sanitiseInput (juce::AudioBuffer<float>& buffer) const;
     void refreshBypassTarget();
     void mixBypass (juce::AudioBuffer<float>& view);
+    void announceValuesToHost();
 
     /** Where user presets live when set (tests); empty means the music folder. */
     juce::File userPresetDirOverride;
+    /** Set by a state restore: the next block tells the host every value once. */
+    std::atomic<bool> hostNeedsValues{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
 };

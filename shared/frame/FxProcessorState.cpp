@@ -144,6 +144,7 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram =
         presetKind() == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName())) : 0;
     ++presetGeneration;
+    hostNeedsValues = true;
 }
 
 juce::String FxProcessor::uiState() const

@@ -6,13 +6,17 @@
 namespace
 {
 /** Allocations made by processBlock over a few blocks that cover sub-blocks, bypass
-    ramps and the non-finite guard. */
+    ramps, the non-finite guard and the values announced after a state restore. */
 std::size_t allocationsWhileProcessing (praxle::FxProcessor& effect)
 {
     effect.prepareToPlay (48000.0, 256);
     auto buffer = constantBuffer (2, 1000, 0.5f);
     juce::MidiBuffer midi;
     effect.processBlock (buffer, midi); // the first block may touch lazily made framework state
+    // A restored state makes the next block tell the host every value.
+    juce::MemoryBlock state;
+    effect.getStateInformation (state);
+    effect.setStateInformation (state.getData(), (int)state.getSize());
 
     praxle::test::AllocationCounter counter;
     for (int block = 0; block < 8; ++block)

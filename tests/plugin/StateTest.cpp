@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -259,6 +260,47 @@ TEST (State, CurrentPresetAndProgramAfterARestore)
                    1)
             << c.what;
     }
+}
+
+/** What a host's wrapper hears: every value the processor announces, by parameter index. */
+struct AnnouncedValues : juce::AudioProcessorListener
+{
+    std::map<int, float> values;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[index] = value;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+TEST (State, TheFirstBlockAfterARestoreTellsTheHostEveryValueOnce)
+{
+    // A host may have been told other values off the message thread just before the
+    // restore (a program it re-selected); the restored ones must be the last it hears.
+    auto plugin = makePlugin();
+    setRaw (*plugin, "mix", 1.0f);
+    const auto blob = save (*plugin);
+    plugin->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    AnnouncedValues heard;
+    plugin->addListener (&heard);
+
+    plugin->loadPreset ("factory", "Small Chapel");
+    restore (*plugin, blob);
+    heard.values.clear();
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    ASSERT_EQ (heard.values.size(), plugin->getParameters().size());
+    for (auto* parameter : plugin->getParameters())
+        EXPECT_EQ (heard.values[parameter->getParameterIndex()], parameter->getValue());
+    EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 1.0f);
+
+    heard.values.clear();
+    plugin->processBlock (buffer, midi);
+    EXPECT_TRUE (heard.values.empty()) << "only the first block after a restore announces";
+    plugin->removeListener (&heard);
 }
 
 TEST (State, UiStateTravelsWithTheStateButNeverWithUndo)
