@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Finds the built LV2 bundle through LV2_PATH, as an LV2 host does, and checks that it
-# shows its two audio inputs, two audio outputs and every parameter with its label.
+# shows its class, its two audio inputs, two audio outputs and every parameter with its label.
 # lv2info prints ports only, so the parameters are read from the data files it names.
 set -euo pipefail
 bundle=$1
@@ -32,4 +32,7 @@ for parameter in $parameters; do
   count=$((count + 1))
 done
 [ "$count" -eq 27 ] || fail "expected 27 parameters, found $count"
-echo "lv2-check: $uri has 2 audio inputs, 2 audio outputs and $count parameters"
+# Hosts file plug-ins by their class: this one belongs with the reverbs.
+grep -qF "<$uri> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <${lv2core}ReverbPlugin>" <<<"$triples" ||
+  fail "the plug-in is not declared an lv2:ReverbPlugin"
+echo "lv2-check: $uri is a reverb with 2 audio inputs, 2 audio outputs and $count parameters"
