@@ -1,6 +1,7 @@
 // tollivar-render: renders audio through the Tollivar processor offline, the way a host
 // would, and writes the result as a WAV file.
 #include "DemoSignal.h"
+#include "FloatWavHeader.h"
 #include "InputAudio.h"
 #include "RenderOptions.h"
 #include "frame/FxProcessor.h"
@@ -148,29 +149,35 @@ Rendered render (praxle::FxProcessor& plugin, const juce::AudioBuffer<float>& in
     return result;
 }
 
+/** The rendered audio as a WAV file in memory. */
+juce::MemoryBlock encodeWav (const juce::AudioBuffer<float>& audio, const RenderOptions& options)
+{
+    auto memory = std::make_unique<juce::MemoryOutputStream>();
+    auto* encoded = memory.get();
+    std::unique_ptr<juce::OutputStream> stream = std::move (memory);
+    const auto format = options.bitsPerSample == 32
+                            ? juce::AudioFormatWriterOptions::SampleFormat::floatingPoint
+                            : juce::AudioFormatWriterOptions::SampleFormat::integral;
+    const auto writerOptions = juce::AudioFormatWriterOptions()
+                                   .withSampleRate (options.sampleRate)
+                                   .withNumChannels (2)
+                                   .withBitsPerSample (options.bitsPerSample)
+                                   .withSampleFormat (format);
+    juce::WavAudioFormat wav;
+    auto writer = wav.createWriterFor (stream, writerOptions);
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) ||
+        ! writer->flush()) // completes the header; the writer owns the stream, so read it now
+        throw Failure{"cannot encode " + options.output.getFullPathName()};
+    return withFloatWavHeader (encoded->getMemoryBlock());
+}
+
 /** Writes through a temporary file, so a failed write never leaves a partial file behind. */
 void writeWav (const juce::AudioBuffer<float>& audio, const RenderOptions& options)
 {
+    const auto wav = encodeWav (audio, options);
     juce::TemporaryFile temporary (options.output);
-    {
-        auto file = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (! file->openedOk())
-            throw Failure{"cannot write " + options.output.getFullPathName()};
-        std::unique_ptr<juce::OutputStream> stream = std::move (file);
-        const auto format = options.bitsPerSample == 32
-                                ? juce::AudioFormatWriterOptions::SampleFormat::floatingPoint
-                                : juce::AudioFormatWriterOptions::SampleFormat::integral;
-        const auto writerOptions = juce::AudioFormatWriterOptions()
-                                       .withSampleRate (options.sampleRate)
-                                       .withNumChannels (2)
-                                       .withBitsPerSample (options.bitsPerSample)
-                                       .withSampleFormat (format);
-        juce::WavAudioFormat wav;
-        auto writer = wav.createWriterFor (stream, writerOptions);
-        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            throw Failure{"cannot write " + options.output.getFullPathName()};
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.getFile().replaceWithData (wav.getData(), wav.getSize()) ||
+        ! temporary.overwriteTargetFileWithTemporary())
         throw Failure{"cannot write " + options.output.getFullPathName()};
 }
 
@@ -178,6 +185,11 @@ int run (const juce::StringArray& args)
 {
     juce::String error;
     auto options = parseRenderOptions (args, error);
+    if (options && options->helpRequested)
+    {
+        std::cout << renderUsage();
+        return 0;
+    }
     if (! options)
     {
         std::cerr << "tollivar-render: " << error << "\n" << renderUsage();

@@ -8,7 +8,8 @@ juce::String renderUsage()
            "  --block N           host block size, 1..65536 (default 512)\n"
            "  --rate HZ           sample rate, 8000..384000 (default: the input's, or 48000)\n"
            "  --format float|24   output sample format (default float)\n"
-           "  --max-tail SECONDS  longest tail rendered after the input ends (default 30)\n";
+           "  --max-tail SECONDS  longest tail rendered after the input ends (default 30)\n"
+           "  --help              print this text\n";
 }
 
 namespace
@@ -42,6 +43,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             return args[++i];
         };
 
+        if (arg == "--help" || arg == "-h")
+        {
+            options.helpRequested = true;
+            return options;
+        }
         if (arg == "--impulse" || arg == "--demo")
         {
             options.source =

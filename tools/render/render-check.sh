@@ -33,6 +33,7 @@ monoWav() {
 echo "not audio" >"$work/text.wav"
 monoWav "$work/low-rate.wav" 4000 16 4
 expect 2 "usage" 
+expect 0 "usage: tollivar-render" --help
 expect 2 "unknown option" --loud "$work/out.wav"
 expect 2 "--block takes a number" --impulse --block 0 "$work/out.wav"
 expect 2 "--format takes float or 24" --impulse --format 8 "$work/out.wav"
@@ -53,6 +54,18 @@ expect 0 "frames written" --rate 8000 --max-tail 1 "$work/low-rate.wav" "$work/r
 for f in impulse again demo; do
   [ "$(head -c 4 "$work/$f.wav")" = "RIFF" ] || { echo "FAIL: $f.wav is not a WAV file"; failures=$((failures + 1)); }
 done
+
+# Float files carry what readers expect of a non-PCM format: the fmt chunk's extension size
+# and a fact chunk; 24-bit PCM keeps the plain 16-byte fmt chunk.
+fmtSize() {
+  local at
+  at=$(grep -abo 'fmt ' "$1" | head -1 | cut -d: -f1)
+  od -An -tu4 -j $((at + 4)) -N4 "$1" | tr -d ' '
+}
+[ "$(fmtSize "$work/impulse.wav")" = 18 ] && grep -aq fact <(head -c 200 "$work/impulse.wav") ||
+  { echo "FAIL: the float WAV lacks the fmt extension size or the fact chunk"; failures=$((failures + 1)); }
+[ "$(fmtSize "$work/again.wav")" = 16 ] ||
+  { echo "FAIL: the 24-bit WAV's fmt chunk is not the plain 16 bytes"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "render-check: all cases passed"
 exit "$failures"
