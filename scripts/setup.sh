@@ -23,6 +23,7 @@ debianPackages=(
   libxcomposite-dev libgl-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev lilv-utils serdi lv2-dev
   clang libclang-rt-14-dev chromium
+  ardour gdb
 )
 
 archiveUrl() {
