@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DecayModel.h"
 #include "dsp/DelayLine.h"
 #include "dsp/EngineParams.h"
 #include "dsp/Network.h"
@@ -74,6 +75,31 @@ public:
 
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);
+
+    // The decay model as the engine's own interface; DecayModel.h holds it, so that the
+    // engine, the pair and the plug-in's tail query all ask one model.
+    /** Predicted 60 dB decay time at `hz`, in seconds, for a loop mid decay of loopDecay s. */
+    static double decayAt (const EngineParams& params, Network network, double sampleRate, double loopDecay,
+                           double hz)
+    {
+        return dsp::decayAt (params, network, sampleRate, loopDecay, hz);
+    }
+    /** The largest predicted decay time over the model's 13 frequencies, in seconds. */
+    static double longestDecayFor (const EngineParams& params, Network network, double sampleRate,
+                                   double loopDecay)
+    {
+        return dsp::longestDecayFor (params, network, sampleRate, loopDecay);
+    }
+    /** The loop mid decay setting to use for these controls, in seconds. */
+    static double loopDecayFor (const EngineParams& params, Network network, double sampleRate)
+    {
+        return dsp::loopDecayFor (params, network, sampleRate);
+    }
+    /** Relative energy of this engine's diffuse tail at a size and a decay in seconds. */
+    double estimatedDiffusePower (float size, float decaySeconds) const
+    {
+        return dsp::estimatedDiffusePower (network, size, decaySeconds);
+    }
 
     float sampleRate = 44100.0f;
     float decayMid = 2.5f;  // loop mid decay in use, s
