@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-bash scripts/build.sh build
+bash scripts/build.sh release
 
 artefacts=build/plugin/Tollivar_artefacts/Release
 render=build/tools/render/tollivar-render

@@ -8,14 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
+bash scripts/format-check.sh
 
 withDisplay() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
-jobs=${PRAXLE_JOBS:-$(nproc)}
 
 # The page's modules: pure logic under Node, behaviour in Debian's chromium.
 npm run --silent test:page
 
-bash scripts/build.sh build
+bash scripts/build.sh release
 (cd build && withDisplay ctest --output-on-failure --timeout 1200)
 
 # The address and undefined-behaviour build uses clang, so that the same build also holds the
@@ -26,9 +26,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan # an older folder configured for another compiler
 fi
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DPRAXLE_SANITIZE=address -DPRAXLE_FUZZ=ON >/dev/null
-withDisplay cmake --build build-asan -j "$jobs" --target "${asanTargets[@]}"
+bash scripts/build.sh address "${asanTargets[@]}"
 (
   cd build-asan
   # The harness's audio is shortened under the sanitizers; the plug-in's tails are not.
@@ -37,8 +35,7 @@ withDisplay cmake --build build-asan -j "$jobs" --target "${asanTargets[@]}"
 )
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAXLE_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j "$jobs" --target praxle_plugin_tests praxle_editor_end_to_end
+bash scripts/build.sh thread praxle_plugin_tests praxle_editor_end_to_end
 (
   cd build-tsan
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
