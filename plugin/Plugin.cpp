@@ -140,10 +140,7 @@ private:
         const auto consistent = readConsistently (
             [&]
             {
-                // Wrapping sum: only changes of it matter.
-                next.generation =
-                    static_cast<std::int32_t> (static_cast<std::uint32_t> (presetGeneration.load()) +
-                                               static_cast<std::uint32_t> (valuesGeneration.load()));
+                next.generation = jumpGeneration();
                 bypass = rawValue ("bypass");
                 next.room = layer ("room_size", "room_decay", "room_damp", "room_predelay");
                 next.hall = layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay");

@@ -35,8 +35,8 @@ inline constexpr int fdnFractionSteps = 512;
     the pitch-bounded modulation offset. */
 inline constexpr std::size_t fdnLineGuardSamples = 66;
 
-static_assert (fdnOldestTapBeyondDelay == 24 && fdnShortestDelaySamples == 24.0 &&
-               fdnEndMarginSamples == 25.0);
+static_assert (fdnOldestTapBeyondDelay == 24 && static_cast<int> (fdnShortestDelaySamples) == 24 &&
+               static_cast<int> (fdnEndMarginSamples) == 25);
 static_assert (fdnLineGuardSamples >= fdnEndMarginSamples, "a line must hold the read's end margin");
 // The engine keeps per-line flags (loop filters still gliding, filters awaiting a new target) in one
 // 32-bit word, one bit per line.

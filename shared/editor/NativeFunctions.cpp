@@ -9,9 +9,6 @@ namespace praxle
 {
 namespace
 {
-/** Description of the undo steps that preset loads and applyValues make. */
-const juce::String presetStepName = "Preset";
-
 /** An argument as text: missing reads as "", an object or array as its JSON text. */
 juce::String textOf (const juce::var& value)
 {
@@ -114,16 +111,13 @@ juce::var NativeFunctions::step (bool forward)
 {
     auto& undoManager = processor.undoManager;
     processor.parameters.copyState(); // flushes pending values, so the step ends with them
-    const auto presetStep =
-        (forward ? undoManager.getRedoDescription() : undoManager.getUndoDescription()) == presetStepName;
 
+    // A preset's step marks its own jump while it is undone or redone, inside this bracket.
     FxProcessor::BulkWrite write (processor);
     if (forward)
         undoManager.redo();
     else
         undoManager.undo();
-    if (presetStep)
-        ++processor.presetGeneration;
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace praxle
@@ -70,6 +71,11 @@ public:
     juce::String presetName() const;
     /** Records which preset is current and tells the audio path and the editor. */
     void setCurrentPreset (const juce::String& kind, const juce::String& presetNameToRecord);
+    /** Tells the audio path and the editor that the sound jumps rather than glides: a preset
+        load, a state restore, or the undo or redo of a preset's step. */
+    void markPresetJump();
+    /** Changes whenever the sound jumps: a preset jump or values the page applied at once. */
+    std::int32_t jumpGeneration() const;
 
     /** Loads the factory preset name when kind is "factory", else the user preset name, as
         one multi-parameter write; an unknown name changes nothing. */

@@ -8,6 +8,7 @@
 #include <PraxleUI.h>
 
 #include <cmath>
+#include <utility>
 
 namespace praxle
 {
@@ -89,6 +90,37 @@ juce::var presetValues (const FxProcessor& processor, NormalisedOf&& normalisedO
     return values.release();
 }
 
+/** Rides in every undo step of a preset load or an applied set of values: undoing or redoing
+    the step is a jump of the sound, which the audio path crossfades rather than glides. The
+    parameter changes are recorded after it, so they are undone first and the jump is marked
+    once the values are back. */
+class PresetJumpMark : public juce::UndoableAction
+{
+public:
+    explicit PresetJumpMark (FxProcessor& p)
+        : processor (p)
+    {
+    }
+
+    bool perform() override
+    {
+        // The first perform is the load itself, which marks its own jump.
+        if (std::exchange (performedOnce, true))
+            processor.markPresetJump();
+        return true;
+    }
+
+    bool undo() override
+    {
+        processor.markPresetJump();
+        return true;
+    }
+
+private:
+    FxProcessor& processor;
+    bool performedOnce = false;
+};
+
 /** Natural order ignoring case ("Take 2" before "take 10"); names equal in that order fall
     back to a case-sensitive comparison, so that the listing does not depend on the order
     in which the file system returns the files. */
@@ -143,7 +175,7 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameters.replaceState (restored);
     currentProgram =
         presetKind() == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName())) : 0;
-    ++presetGeneration;
+    markPresetJump();
     hostNeedsValues = true;
 }
 
@@ -191,7 +223,19 @@ void FxProcessor::setCurrentPreset (const juce::String& kind, const juce::String
 {
     parameters.state.setProperty (presetKindProperty, kind, nullptr);
     parameters.state.setProperty (presetNameProperty, presetNameToRecord, nullptr);
+    markPresetJump();
+}
+
+void FxProcessor::markPresetJump()
+{
     ++presetGeneration;
+}
+
+std::int32_t FxProcessor::jumpGeneration() const
+{
+    // A wrapping sum: only its changes matter, and a change of either counter is a jump.
+    return static_cast<std::int32_t> (static_cast<std::uint32_t> (presetGeneration.load()) +
+                                      static_cast<std::uint32_t> (valuesGeneration.load()));
 }
 
 //==============================================================================
@@ -231,6 +275,7 @@ void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMiss
         undoManager.beginNewTransaction ("Preset");
     }
 
+    bool changed = false;
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -250,10 +295,15 @@ void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMiss
         ranged->beginChangeGesture();
         ranged->setValueNotifyingHost (target);
         ranged->endChangeGesture();
+        changed = true;
     }
 
     if (onMessageThread)
+    {
+        if (changed)
+            undoManager.perform (new PresetJumpMark (*this));
         parameters.copyState(); // records the changes in the "Preset" transaction now
+    }
 }
 
 float FxProcessor::normalised (juce::RangedAudioParameter& parameter, const juce::var& value)
