@@ -1,7 +1,7 @@
 # gdb script: logs, in order and with the calling thread, the calls Ardour makes into a
 # plug-in while it loads a session, and the plug-in's own state and program functions when
 # its binary carries their symbols. Breakpoints never stop the program; per-block calls are
-# folded into a count so the log stays readable. Loaded by restore-trace.sh.
+# folded into a count so the log stays readable. Loaded by ardour-roundtrip.sh.
 import os
 
 import gdb
@@ -45,8 +45,8 @@ def flush():
 
 
 class Trace(gdb.Breakpoint):
-    def __init__(self, spec, label, args=None, per_block=False):
-        super().__init__(spec, internal=True)
+    def __init__(self, location, label, args=None, per_block=False):
+        super().__init__(location, internal=True)
         self.label, self.args, self.per_block = label, args, per_block
 
     def stop(self):
@@ -107,8 +107,8 @@ gdb.execute("set breakpoint pending on")
 gdb.execute("set pagination off")
 gdb.execute("set print thread-events off")
 gdb.execute("set print inferior-events off")
-for spec, label, args, per_block in HOST + PLUGIN:
-    Trace(spec, label, args, per_block)
+for location, label, args, per_block in HOST + PLUGIN:
+    Trace(location, label, args, per_block)
 
 
 def finish(_event):
