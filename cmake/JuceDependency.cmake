@@ -46,3 +46,4 @@ else()
 endif()
 
 message(STATUS "JUCE ${JUCE_VERSION} from ${_juceConfigDir}")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkHeaders.cmake")

@@ -8,6 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 preset=$1
 shift
 cd "$root"
+# The compiler cache keys on paths relative to the checkout and ignores the working folder,
+# so a clone elsewhere, or another build folder beside build/, reuses what was compiled.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake --preset "$preset" >/dev/null
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
