@@ -63,8 +63,10 @@ juce::StringArray controlIds()
     longest decays with the largest spaces unfrozen, and the two alternations. */
 std::vector<ExtremeCase> extremeCases()
 {
-    constexpr int aloneSeconds = 10;
-    constexpr int togetherSeconds = 60;
+    // Long enough for the longest decay's level to build up and settle: its energy rises
+    // with a time constant of under 1.5 s.
+    constexpr int aloneSeconds = 5;
+    constexpr int togetherSeconds = 24;
     const auto ids = controlIds();
     std::vector<ExtremeCase> cases;
     for (const auto& id : ids)
