@@ -207,6 +207,8 @@ void RoomHallEngine::reset() noexcept
     inputPower = 0.0;
     duckEnvelope = 0.0f;
     primed = false;
+    asleep = false;
+    sleepGate.reset();
 }
 
 } // namespace praxle::dsp

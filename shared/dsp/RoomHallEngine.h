@@ -2,6 +2,7 @@
 
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallParams.h"
+#include "dsp/SleepGate.h"
 #include "dsp/Smoother.h"
 #include "dsp/VoicingShelf.h"
 
@@ -102,8 +103,14 @@ public:
 
     /** Processes one block in place with the block's control snapshot: knob movements glide inside the
         active pair; a new `generation` whose sound differs switches to the other, freshly reset pair while
-        the old tail is handed over; then ducking, the equal-power dry/wet mix and the output gain. */
+        the old tail is handed over; then ducking, the equal-power dry/wet mix and the output gain.
+        After a long silence, once the tail has died away, the networks rest: the output is the dry
+        part alone until the first sample above -120 dBFS wakes them within the same block. A frozen
+        tail and a pair switch keep them running. */
     void process (const RoomHallParams& controls, float* left, float* right, int numSamples) noexcept;
+
+    /** True while the networks rest in silence. */
+    bool isAsleep() const noexcept { return asleep; }
 
     std::array<Pair, 2> pairs;
     int active = 0;
@@ -128,6 +135,15 @@ public:
     bool primed = false;
 
 private:
+    SleepGate sleepGate;
+    bool asleep = false;
+    /** Peak of the pairs' wet signals in the current block, before the wet gain. */
+    float wetPeak = 0.0f;
+
+    void passDryWhileAsleep (const RoomHallParams& controls, float outputGain, float* left, float* right,
+                             int numSamples) noexcept;
+    void wake() noexcept;
+    void settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;
     void followControls (const RoomHallParams& controls, float outputGain) noexcept;
     void switchPairs (const RoomHallParams& controls, float outputGain) noexcept;

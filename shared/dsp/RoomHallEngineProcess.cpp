@@ -40,6 +40,12 @@ float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
     return smoothstep (pair.inputFade);
 }
 
+/** The dry signal's gain: equal-power in mix, times the output gain. */
+float dryGainFor (float mix, float outputGain) noexcept
+{
+    return outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
+}
+
 void followEnergy (double& energy, float l, float r, float wet, double coef) noexcept
 {
     const auto power = (static_cast<double> (l) * l + static_cast<double> (r) * r) * wet * wet;
@@ -61,6 +67,7 @@ void RoomHallEngine::prepare (float fs)
     handoverCoeff = onePoleCoefficientForSamples (0.015f * fs);
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
+    sleepGate.prepare (fs);
     primed = false;
     reset();
 }
@@ -72,6 +79,18 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
         return;
 
     const auto outputGain = std::pow (10.0f, controls.outputDb / 20.0f);
+    if (asleep)
+    {
+        const auto firstSound = SleepGate::firstSound (left, right, numSamples);
+        passDryWhileAsleep (controls, outputGain, left, right, firstSound);
+        if (firstSound == numSamples)
+            return;
+        wake();
+        left += firstSound;
+        right += firstSound;
+        numSamples -= firstSound;
+    }
+
     if (primed)
         followControls (controls, outputGain);
     else
@@ -87,8 +106,45 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
 
     const auto attack = -1.0f / (0.002f * sampleRate);
     const auto release = -1.0f / (std::max (controls.duckReleaseMs, 1.0f) * 0.001f * sampleRate);
+    const auto silentInputAtEnd = SleepGate::trailingSilence (left, right, numSamples);
+    wetPeak = 0.0f;
     for (int i = 0; i < numSamples; ++i)
         processSample (left[i], right[i], attack, release);
+    settleSleep (silentInputAtEnd, numSamples, outputGain);
+}
+
+void RoomHallEngine::passDryWhileAsleep (const RoomHallParams& controls, float outputGain, float* left,
+                                         float* right, int numSamples) noexcept
+{
+    // Below -120 dBFS the dry part is all there is to hear, and a step in its gain is not heard.
+    dryMixSmoother.snapTo (controls.mix);
+    dryGainSmoother.snapTo (outputGain);
+    const auto dry = dryGainFor (controls.mix, outputGain);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] *= dry;
+        right[i] *= dry;
+    }
+}
+
+void RoomHallEngine::wake() noexcept
+{
+    // The networks hold nothing above -120 dBFS, so the controls that changed in the meantime
+    // apply at once, without a glide or a pair switch. The modulation resumes where it paused.
+    asleep = false;
+    primed = false;
+    duckEnvelope = 0.0f;
+    for (auto& pair : pairs)
+        pair.outputEnergy = 0.0;
+    sleepGate.reset();
+}
+
+void RoomHallEngine::settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept
+{
+    sleepGate.observe (silentInputAtEnd, numSamples, wetPeak * std::max (outputGain, 1.0f));
+    const auto& params = pairs[static_cast<size_t> (active)].params;
+    const auto frozen = params.room.freeze || params.hall.freeze;
+    asleep = sleepGate.mayRest() && ! crossfading && ! frozen;
 }
 
 void RoomHallEngine::primeWith (const RoomHallParams& controls, float outputGain) noexcept
@@ -283,7 +339,8 @@ void RoomHallEngine::processSample (float& left, float& right, float attack, flo
     const auto duck = duckGain (inL, inR, attack, release);
     const auto outputGain = dryGainSmoother.next();
     const auto mix = dryMixSmoother.next();
-    const auto dry = outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
+    const auto dry = dryGainFor (mix, outputGain);
+    wetPeak = std::max ({wetPeak, std::abs (yL), std::abs (yR), std::abs (zL), std::abs (zR)});
     left = inL * dry + duck * (yL * wetA + zL * wetB);
     right = inR * dry + duck * (yR * wetA + zR * wetB);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -59,5 +60,33 @@ TEST (RealTimeSafety, PairNeverAllocatesAfterPrepare)
     }
     engine->reset();
     pair.room.reset();
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (RealTimeSafety, RestingAndWakingAllocateNothing)
+{
+    auto engine = std::make_unique<RoomHallEngine>();
+    engine->prepare (48000.0f);
+    RoomHallParams params;
+    params.room.decay = 0.2f;
+    params.hall.decay = 0.3f;
+    std::vector<float> left (256), right (256);
+    engine->process (params, left.data(), right.data(), 256); // takes the controls
+
+    AllocationCounter counter;
+    bool rested = false;
+    for (int block = 0; block < 600 && ! rested; ++block)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = block == 0 && i % 2 == 0 ? 0.5f : 0.0f;
+        engine->process (params, left.data(), right.data(), 256);
+        rested = engine->isAsleep();
+    }
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    left[100] = 0.5f; // wakes the networks
+    engine->process (params, left.data(), right.data(), 256);
+    EXPECT_TRUE (rested);
+    EXPECT_FALSE (engine->isAsleep());
     EXPECT_EQ (counter.count(), 0u);
 }
