@@ -1,5 +1,6 @@
 // Throughput of the whole plug-in: processBlock at 48 kHz stereo with default settings,
-// reported as a real-time factor (seconds of audio processed per second of CPU time).
+// reported as a real-time factor (seconds of audio processed per second of CPU time): on
+// steady noise, during pair switches, and in silence once the tail has died away.
 #include "frame/FxProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -9,8 +10,29 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-void processBlock (benchmark::State& state, bool switching)
+enum class Scenario
 {
+    steady,
+    pairSwitch,
+    silence
+};
+
+/** Silence long enough for the default hall's tail to fall below -120 dBFS and rest. */
+void runIntoSilence (praxle::FxProcessor& plugin, juce::AudioBuffer<float>& block)
+{
+    juce::MidiBuffer midi;
+    const auto blocks = (int)(14.0 * rate) / block.getNumSamples();
+    for (int i = 0; i < blocks; ++i)
+    {
+        block.clear();
+        plugin.processBlock (block, midi);
+    }
+}
+
+void processBlock (benchmark::State& state, Scenario scenario)
+{
+    const auto switching = scenario == Scenario::pairSwitch;
+    const auto silent = scenario == Scenario::silence;
     const auto blockSize = (int)state.range (0);
     juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
@@ -20,6 +42,8 @@ void processBlock (benchmark::State& state, bool switching)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::Random random (1);
     juce::MidiBuffer midi;
+    if (silent)
+        runIntoSilence (*plugin, block);
     // Toggling two sounds every quarter second keeps a pair switch running all the time.
     const auto blocksPerToggle = std::max (1, (int)(0.25 * rate) / blockSize);
     int blocks = 0;
@@ -38,7 +62,7 @@ void processBlock (benchmark::State& state, bool switching)
         }
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                block.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f));
+                block.setSample (c, i, silent ? 0.0f : 0.25f * (random.nextFloat() - 0.5f));
         plugin->processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
@@ -49,5 +73,15 @@ void processBlock (benchmark::State& state, bool switching)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlock, steady, false)->Arg (32)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlock, pairSwitch, true)->Arg (32)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, steady, Scenario::steady)
+    ->Arg (32)
+    ->Arg (512)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, pairSwitch, Scenario::pairSwitch)
+    ->Arg (32)
+    ->Arg (512)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, silence, Scenario::silence)
+    ->Arg (32)
+    ->Arg (512)
+    ->Unit (benchmark::kMicrosecond);
