@@ -142,7 +142,6 @@ private:
 
     void passDryWhileAsleep (const RoomHallParams& controls, float outputGain, float* left, float* right,
                              int numSamples) noexcept;
-    void wake() noexcept;
     void settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;
     void followControls (const RoomHallParams& controls, float outputGain) noexcept;

@@ -85,7 +85,7 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
         passDryWhileAsleep (controls, outputGain, left, right, firstSound);
         if (firstSound == numSamples)
             return;
-        wake();
+        asleep = false;
         left += firstSound;
         right += firstSound;
         numSamples -= firstSound;
@@ -127,24 +127,18 @@ void RoomHallEngine::passDryWhileAsleep (const RoomHallParams& controls, float o
     }
 }
 
-void RoomHallEngine::wake() noexcept
-{
-    // The networks hold nothing above -120 dBFS, so the controls that changed in the meantime
-    // apply at once, without a glide or a pair switch. The modulation resumes where it paused.
-    asleep = false;
-    primed = false;
-    duckEnvelope = 0.0f;
-    for (auto& pair : pairs)
-        pair.outputEnergy = 0.0;
-    sleepGate.reset();
-}
-
 void RoomHallEngine::settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept
 {
     sleepGate.observe (silentInputAtEnd, numSamples, wetPeak * std::max (outputGain, 1.0f));
     const auto& params = pairs[static_cast<size_t> (active)].params;
     const auto frozen = params.room.freeze || params.hall.freeze;
-    asleep = sleepGate.mayRest() && ! crossfading && ! frozen;
+    if (! sleepGate.mayRest() || crossfading || frozen)
+        return;
+    // What the networks still hold lies below -120 dBFS. They rest as after preparation, so
+    // that the first sound takes the controls of its block at once, without a glide or a pair
+    // switch, and sounds the same whatever came before the silence.
+    reset();
+    asleep = true;
 }
 
 void RoomHallEngine::primeWith (const RoomHallParams& controls, float outputGain) noexcept

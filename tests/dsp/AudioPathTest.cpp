@@ -212,7 +212,8 @@ TEST_F (AudioPath, AFrozenTailIsReleasedOnASwitchAndDiesAway)
     auto next = wetOnly();
     next.generation = 1;
     next.blend = 0.2f;
-    render (next, silence (6 * 48000));
+    for (int tenth = 0; tenth < 60 && engine->crossfading; ++tenth)
+        render (next, silence (4800));
     EXPECT_FALSE (engine->crossfading) << "the released tail died away and the old pair stopped";
     EXPECT_TRUE (pair (0).params.hall.freeze) << "the old pair still records its frozen settings";
 }

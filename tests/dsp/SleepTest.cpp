@@ -123,54 +123,35 @@ TEST (Sleep, TheNetworksRestOnlyAfterTheTailHasDiedAndThenPassTheDryPartExactly)
     }
 }
 
-TEST (Sleep, TheFirstSoundWakesTheNetworksWithinItsBlockAndLosesNothing)
+TEST (Sleep, TheFirstSoundWakesTheNetworksWithinItsBlockAsAFreshEngineWouldSoundIt)
 {
-    // With the modulation still, the onset after a rest must sound as it does through a fresh
-    // engine: the networks kept nothing above -120 dBFS. With modulation, its loudness and the
-    // smoothness of its start must match.
-    struct Case
-    {
-        float motion;
-        double exactToDb; // the largest difference from the fresh engine, dB under the peak; 0: not checked
-    };
-    for (const auto c : {Case{0.0f, -100.0}, Case{0.3f, 0.0}})
-    {
-        SCOPED_TRACE (c.motion);
-        auto controls = shortDecays();
-        controls.mix = 1.0f;
-        controls.room.motion = controls.hall.motion = c.motion;
+    // What the networks held before their rest lay below -120 dBFS: the onset after it sounds as
+    // through an engine that was just prepared, modulation included, whatever came before.
+    auto controls = shortDecays();
+    controls.mix = 1.0f;
+    controls.room.motion = controls.hall.motion = 0.6f;
 
-        const auto onset = (size_t)(2.6 * rate) + 37; // inside a block, after the networks came to rest
-        const auto sound = burstThenSilence (0.3, 0.6);
-        auto rested = burstThenSilence (0.2, 3.2);
-        place (rested, sound, onset);
-        Rendering sleeper;
-        const auto sleptAt = sleeper.run (controls, rested);
-        ASSERT_GT (sleptAt, 0);
-        ASSERT_LT ((size_t)sleptAt, onset);
-        EXPECT_FALSE (sleeper.engine->isAsleep());
+    const auto onset = (size_t)(2.6 * rate) + 37; // inside a block, after the networks came to rest
+    const auto sound = burstThenSilence (0.3, 0.6);
+    auto rested = burstThenSilence (0.2, 3.2);
+    place (rested, sound, onset);
+    Rendering sleeper;
+    const auto sleptAt = sleeper.run (controls, rested);
+    ASSERT_GT (sleptAt, 0);
+    ASSERT_LT ((size_t)sleptAt, onset);
+    EXPECT_FALSE (sleeper.engine->isAsleep());
 
-        Stereo fresh{std::vector<float> (rested.left.size()), std::vector<float> (rested.left.size())};
-        place (fresh, sound, onset);
-        Rendering awake;
-        awake.run (controls, fresh, onset - 37);
+    Stereo fresh{std::vector<float> (rested.left.size()), std::vector<float> (rested.left.size())};
+    place (fresh, sound, onset);
+    Rendering prepared;
+    prepared.run (controls, fresh, onset);
 
-        const auto loudest = peak (fresh, onset, fresh.left.size());
-        double difference = 0.0, energyRested = 0.0, energyFresh = 0.0;
-        float jumpRested = 0.0f, jumpFresh = 0.0f;
-        for (auto i = onset; i < fresh.left.size(); ++i)
-        {
-            difference = std::max (difference, (double)std::abs (rested.left[i] - fresh.left[i]));
-            energyRested += (double)rested.left[i] * rested.left[i];
-            energyFresh += (double)fresh.left[i] * fresh.left[i];
-            jumpRested = std::max (jumpRested, std::abs (rested.left[i] - rested.left[i - 1]));
-            jumpFresh = std::max (jumpFresh, std::abs (fresh.left[i] - fresh.left[i - 1]));
-        }
-        EXPECT_NEAR (10.0 * std::log10 (energyRested / energyFresh), 0.0, 0.5);
-        EXPECT_LE (jumpRested, 1.2f * jumpFresh);
-        if (c.exactToDb < 0.0)
-            EXPECT_LE (20.0 * std::log10 (difference / loudest), c.exactToDb);
-    }
+    double difference = 0.0;
+    for (auto i = onset; i < fresh.left.size(); ++i)
+        difference = std::max ({difference, (double)std::abs (rested.left[i] - fresh.left[i]),
+                                (double)std::abs (rested.right[i] - fresh.right[i])});
+    EXPECT_LE (20.0 * std::log10 (std::max (difference, 1.0e-30) / peak (fresh, onset, fresh.left.size())),
+               -100.0);
 }
 
 TEST (Sleep, AFrozenTailOrAPairSwitchKeepsTheNetworksRunning)
