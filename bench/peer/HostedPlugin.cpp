@@ -64,21 +64,23 @@ HostedPlugin::HostedPlugin (Lv2Host& lv2Host, const LilvPlugin* lv2Plugin)
     features = host.sharedFeatures();
     features.push_back (&workerFeature);
     features.push_back (nullptr);
-    instance = lilv_plugin_instantiate (plugin, host.settings.sampleRate, features.data());
+    instance.reset (lilv_plugin_instantiate (plugin, host.settings.sampleRate, features.data()));
     if (instance == nullptr)
-        throw std::runtime_error (name + " refused to instantiate; features it needs and this host lacks:" +
-                                  missingFeatures (plugin, features));
+    {
+        const auto missing = missingFeatures (plugin, features);
+        throw std::runtime_error (name + " refused to instantiate" +
+                                  (missing.empty() ? "" : "; it needs features this host lacks:" + missing));
+    }
     worker = static_cast<const LV2_Worker_Interface*> (
-        lilv_instance_get_extension_data (instance, LV2_WORKER__interface));
+        lilv_instance_get_extension_data (instance.get(), LV2_WORKER__interface));
     pendingResponses.reserve (responseCapacityBytes);
     connectPorts();
-    lilv_instance_activate (instance);
+    lilv_instance_activate (instance.get());
 }
 
 HostedPlugin::~HostedPlugin()
 {
-    lilv_instance_deactivate (instance);
-    lilv_instance_free (instance);
+    lilv_instance_deactivate (instance.get());
 }
 
 void HostedPlugin::connectPorts()
@@ -100,18 +102,18 @@ void HostedPlugin::connectPorts()
                                           (isInput ? "inputs" : "outputs"));
             auto& buffer = (isInput ? audioIn : audioOut)[channel++];
             buffer.assign ((size_t)host.settings.maxBlockLength, 0.0f);
-            lilv_instance_connect_port (instance, index, buffer.data());
+            lilv_instance_connect_port (instance.get(), index, buffer.data());
         }
         else if (lilv_port_is_a (plugin, port, host.ports.control))
         {
             const auto fallback = std::isnan (minimum[index]) ? 0.0f : minimum[index];
             controlValues[index] = std::isnan (defaults[index]) ? fallback : defaults[index];
-            lilv_instance_connect_port (instance, index, &controlValues[index]);
+            lilv_instance_connect_port (instance.get(), index, &controlValues[index]);
         }
         else if (lilv_port_is_a (plugin, port, host.ports.atom))
             connectAtomPort (port, index, isInput);
         else if (lilv_port_has_property (plugin, port, host.ports.connectionOptional))
-            lilv_instance_connect_port (instance, index, nullptr);
+            lilv_instance_connect_port (instance.get(), index, nullptr);
         else
             throw std::runtime_error (name + " has port " + std::to_string (index) +
                                       " of a kind this host does not provide");
@@ -138,7 +140,7 @@ void HostedPlugin::connectAtomPort (const LilvPort* port, uint32_t index, bool i
     }
     else
         atomOutputs.push_back ({atom, (uint32_t)(buffer.size() * sizeof (uint64_t))});
-    lilv_instance_connect_port (instance, index, buffer.data());
+    lilv_instance_connect_port (instance.get(), index, buffer.data());
 }
 
 void HostedPlugin::process (const float* left, const float* right, uint32_t frames)
@@ -146,7 +148,7 @@ void HostedPlugin::process (const float* left, const float* right, uint32_t fram
     std::copy_n (left, frames, audioIn[0].data());
     std::copy_n (right, frames, audioIn[1].data());
     resetAtomOutputs();
-    lilv_instance_run (instance, frames);
+    lilv_instance_run (instance.get(), frames);
     deliverWorkResponses();
 }
 
@@ -164,7 +166,7 @@ void HostedPlugin::deliverWorkResponses()
 {
     if (worker == nullptr)
         return;
-    auto* handle = lilv_instance_get_handle (instance);
+    auto* handle = lilv_instance_get_handle (instance.get());
     for (size_t offset = 0; offset < pendingResponses.size();)
     {
         uint32_t size = 0;
@@ -184,8 +186,8 @@ LV2_Worker_Status HostedPlugin::scheduleWork (LV2_Worker_Schedule_Handle self, u
     auto& hosted = *static_cast<HostedPlugin*> (self);
     if (hosted.worker == nullptr)
         return LV2_WORKER_ERR_UNKNOWN;
-    return hosted.worker->work (lilv_instance_get_handle (hosted.instance), &HostedPlugin::respond, &hosted,
-                                size, data);
+    return hosted.worker->work (lilv_instance_get_handle (hosted.instance.get()), &HostedPlugin::respond,
+                                &hosted, size, data);
 }
 
 LV2_Worker_Status HostedPlugin::respond (LV2_Worker_Respond_Handle self, uint32_t size, const void* data)
@@ -202,7 +204,7 @@ LV2_Worker_Status HostedPlugin::respond (LV2_Worker_Respond_Handle self, uint32_
 
 void HostedPlugin::restore (const LilvState* state)
 {
-    lilv_state_restore (state, instance, &HostedPlugin::setPortValue, this, 0, features.data());
+    lilv_state_restore (state, instance.get(), &HostedPlugin::setPortValue, this, 0, features.data());
 }
 
 void HostedPlugin::setPortValue (const char* symbol, void* self, const void* value, uint32_t size,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ private:
     LV2_Feature workerFeature;
     std::vector<const LV2_Feature*> features;
     const LV2_URID chunkType;
-    LilvInstance* instance = nullptr;
+    struct InstanceDeleter
+    {
+        void operator() (LilvInstance* instance) const { lilv_instance_free (instance); }
+    };
+    /** Freed even when the constructor throws after instantiating. */
+    std::unique_ptr<LilvInstance, InstanceDeleter> instance;
     const LV2_Worker_Interface* worker = nullptr;
 
     std::array<std::vector<float>, 2> audioIn;
