@@ -24,6 +24,7 @@ debianPackages=(
   libgtest-dev libgmock-dev libbenchmark-dev lilv-utils serdi lv2-dev
   clang libclang-rt-14-dev chromium
   ardour gdb
+  dragonfly-reverb-lv2 liblilv-dev
 )
 
 archiveUrl() {
