@@ -5,6 +5,7 @@
 #include "InputAudio.h"
 #include "RenderOptions.h"
 #include "frame/FxProcessor.h"
+#include "frame/NumberText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -83,13 +84,11 @@ float normalisedValueFor (juce::RangedAudioParameter& parameter, const juce::Str
     }
 
     const auto& range = parameter.getNormalisableRange();
-    const auto trimmed = text.trim();
-    const auto value = trimmed.getDoubleValue();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (value) ||
-        value < range.start || value > range.end)
+    const auto value = praxle::numbertext::wholeNumber (text.trim());
+    if (! value || *value < range.start || *value > range.end)
         throw Failure{id + " takes a number from " + juce::String (range.start) + " to " +
                       juce::String (range.end) + " " + parameter.getLabel() + ", not '" + text + "'"};
-    return parameter.convertTo0to1 ((float)value);
+    return parameter.convertTo0to1 ((float)*value);
 }
 
 void applySettings (praxle::FxProcessor& plugin, const RenderOptions& options)

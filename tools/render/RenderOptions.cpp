@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "frame/NumberText.h"
+
 juce::String renderUsage()
 {
     return "usage: tollivar-render [options] (INPUT.wav | --impulse | --demo) OUTPUT.wav\n"
@@ -16,11 +18,11 @@ namespace
 {
 bool parseNumber (const juce::String& text, double min, double max, double& value)
 {
-    const auto trimmed = text.trim();
-    if (! trimmed.containsOnly ("0123456789.-+eE") || trimmed.isEmpty())
+    const auto number = praxle::numbertext::wholeNumber (text.trim());
+    if (! number || *number < min || *number > max)
         return false;
-    value = trimmed.getDoubleValue();
-    return std::isfinite (value) && value >= min && value <= max;
+    value = *number;
+    return true;
 }
 } // namespace
 

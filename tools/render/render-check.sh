@@ -43,6 +43,9 @@ expect 1 "cannot render at 4000 Hz" "$work/low-rate.wav" "$work/out.wav"
 expect 1 "unknown preset 'Nowhere'" --impulse --preset Nowhere "$work/out.wav"
 expect 1 "unknown parameter 'hall_loudness'" --impulse --set hall_loudness=3 "$work/out.wav"
 expect 1 "hall_decay takes a number from 0.2 to 20" --impulse --set hall_decay=50 "$work/out.wav"
+# Digit runs longer than any number needs are read whole, not overflowed.
+expect 1 "hall_decay takes a number" --impulse --set hall_decay=1e99999999999999999999 "$work/out.wav"
+expect 2 "--block takes a number" --impulse --block 000000000000000000000000000000000000000512e-99999999999 "$work/out.wav"
 expect 1 "routing takes one of: Parallel, Series" --impulse --set routing=Diagonal "$work/out.wav"
 expect 1 "cannot write" --impulse "$work/no/such/folder/out.wav"
 [ ! -e "$work/out.wav" ] || { echo "FAIL: a failed render left $work/out.wav"; failures=$((failures + 1)); }
