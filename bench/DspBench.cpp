@@ -1,5 +1,6 @@
-// Cost of the reverb's hot paths in nanoseconds per stereo sample at 48 kHz. Each iteration processes
-// one sample; Google Benchmark reports the time per iteration.
+// Cost of the reverb's hot paths in nanoseconds per stereo sample at 48 kHz. The single reads process one
+// sample per iteration; the engine, the pair and the audio path process blocks, as the plug-in does, and
+// report nsPerFrame. Each of those runs with the fastest kernels of this CPU and with the SSE2 baseline.
 #include "dsp/DelayLine.h"
 #include "dsp/FdnReadTable.h"
 #include "dsp/ReverbEngine.h"
@@ -83,16 +84,54 @@ void lineReadsAlone (benchmark::State& state)
 }
 BENCHMARK (lineReadsAlone);
 
-void engineProcess (benchmark::State& state, bool sizeCrossfade)
+constexpr int blockSize = 256;
+
+/** Reports the time per stereo frame for a benchmark that processes blockSize frames per iteration. */
+void countFrames (benchmark::State& state, const praxle::dsp::SimdKernels& kernels)
+{
+    state.counters["nsPerFrame"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel (kernels.name);
+}
+
+const praxle::dsp::SimdKernels& kernelsFor (bool baseline)
+{
+    return baseline ? praxle::dsp::baselineKernels() : praxle::dsp::simdKernels();
+}
+
+/** A block of noise at about -12 dBFS. */
+struct NoiseBlock
+{
+    std::vector<float> left = std::vector<float> (blockSize);
+    std::vector<float> right = std::vector<float> (blockSize);
+
+    void fill (Noise& noise)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            left[static_cast<size_t> (i)] = noise.next();
+            right[static_cast<size_t> (i)] = noise.next();
+        }
+    }
+};
+
+void engineProcess (benchmark::State& state, bool sizeCrossfade, bool baseline)
 {
     auto engine = std::make_unique<ReverbEngine>();
+    engine->useKernels (kernelsFor (baseline));
     engine->prepare (sampleRate, ReverbEngine::Network::hall);
     Noise noise;
-    float outL = 0.0f, outR = 0.0f;
-    for (int i = 0; i < 48000; ++i)
-        engine->process (noise.next(), noise.next(), outL, outR, 1.0f);
+    NoiseBlock in;
+    std::vector<float> outL (blockSize), outR (blockSize), gains (blockSize, 1.0f);
+    const auto run = [&]
+    {
+        in.fill (noise);
+        engine->process (in.left.data(), in.right.data(), outL.data(), outR.data(), gains.data(), blockSize);
+    };
+    for (int i = 0; i < 48000 / blockSize; ++i)
+        run();
 
-    int sample = 0;
     for (auto _ : state)
     {
         // Restart a size crossfade before the running one ends, so every sample reads twice.
@@ -101,36 +140,83 @@ void engineProcess (benchmark::State& state, bool sizeCrossfade)
             engine->params.size = engine->params.size > 0.5f ? 0.3f : 0.7f;
             engine->updateDerived();
         }
-        engine->process (noise.next(), noise.next(), outL, outR, 1.0f);
-        benchmark::DoNotOptimize (outL);
-        ++sample;
+        run();
+        benchmark::DoNotOptimize (outL.data());
     }
-    benchmark::DoNotOptimize (sample);
+    countFrames (state, kernelsFor (baseline));
 }
-BENCHMARK_CAPTURE (engineProcess, steady, false);
-BENCHMARK_CAPTURE (engineProcess, sizeCrossfade, true);
+BENCHMARK_CAPTURE (engineProcess, steady, false, false);
+BENCHMARK_CAPTURE (engineProcess, steadyBaseline, false, true);
+BENCHMARK_CAPTURE (engineProcess, sizeCrossfade, true, false);
 
-void pairTick (benchmark::State& state, bool series)
+void pairProcess (benchmark::State& state, bool series, bool baseline)
 {
     auto engine = std::make_unique<RoomHallEngine>();
     auto& pair = engine->pairs[0];
+    pair.useKernels (kernelsFor (baseline));
     pair.prepare (static_cast<float> (sampleRate));
     engine->reset();
     RoomHallParams params;
     params.series = series;
     pair.set (params, true);
     Noise noise;
-    float outL = 0.0f, outR = 0.0f, wet = 0.0f;
-    for (int i = 0; i < 48000; ++i)
-        pair.tick (noise.next(), noise.next(), outL, outR);
+    NoiseBlock in;
+    std::vector<float> outL (blockSize), outR (blockSize);
+    const auto run = [&]
+    {
+        in.fill (noise);
+        float wet = 0.0f;
+        for (int i = 0; i < blockSize; ++i)
+            pair.gains (wet);
+        pair.process (in.left.data(), in.right.data(), outL.data(), outR.data(), blockSize);
+    };
+    for (int i = 0; i < 48000 / blockSize; ++i)
+        run();
     for (auto _ : state)
     {
-        pair.gains (wet);
-        pair.tick (noise.next(), noise.next(), outL, outR);
-        benchmark::DoNotOptimize (outL);
+        run();
+        benchmark::DoNotOptimize (outL.data());
     }
+    countFrames (state, kernelsFor (baseline));
 }
-BENCHMARK_CAPTURE (pairTick, parallel, false);
-BENCHMARK_CAPTURE (pairTick, series, true);
+BENCHMARK_CAPTURE (pairProcess, parallel, false, false);
+BENCHMARK_CAPTURE (pairProcess, parallelBaseline, false, true);
+BENCHMARK_CAPTURE (pairProcess, series, true, false);
+
+// The whole audio path at default settings; with `switching`, two sounds alternate every quarter second,
+// so a pair switch (both pairs running) is nearly always under way.
+void audioPath (benchmark::State& state, bool switching, bool baseline)
+{
+    auto engine = std::make_unique<RoomHallEngine>();
+    engine->useKernels (kernelsFor (baseline));
+    engine->prepare (static_cast<float> (sampleRate));
+    RoomHallParams controls;
+    Noise noise;
+    NoiseBlock block;
+    const int blocksPerToggle = static_cast<int> (0.25 * sampleRate) / blockSize;
+    int blocks = 0;
+    const auto run = [&]
+    {
+        if (switching && ++blocks % blocksPerToggle == 0)
+        {
+            controls.hall.decay = controls.hall.decay == 3.0f ? 4.2268763f : 3.0f;
+            ++controls.generation;
+        }
+        block.fill (noise);
+        engine->process (controls, block.left.data(), block.right.data(), blockSize);
+    };
+    for (int i = 0; i < 48000 / blockSize; ++i)
+        run();
+    for (auto _ : state)
+    {
+        run();
+        benchmark::DoNotOptimize (block.left.data());
+    }
+    countFrames (state, kernelsFor (baseline));
+}
+BENCHMARK_CAPTURE (audioPath, steady, false, false);
+BENCHMARK_CAPTURE (audioPath, steadyBaseline, false, true);
+BENCHMARK_CAPTURE (audioPath, pairSwitch, true, false);
+BENCHMARK_CAPTURE (audioPath, pairSwitchBaseline, true, true);
 
 } // namespace

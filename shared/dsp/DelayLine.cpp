@@ -28,6 +28,27 @@ void DelayLine::allocate (std::size_t minimumLength)
     writeIndex = 0;
 }
 
+void DelayLine::pushBlock (const float* x, std::size_t count) noexcept
+{
+    if (count == 1)
+    {
+        push (*x);
+        return;
+    }
+    const std::size_t length = mask + 1;
+    while (count > 0)
+    {
+        const std::size_t run = std::min (count, length - writeIndex);
+        float* slot = buffer.data() + writeIndex;
+        std::copy_n (x, run, slot);
+        if (writeIndex < mirroredSlots)
+            std::copy (slot, buffer.data() + std::min (writeIndex + run, mirroredSlots), slot + length);
+        writeIndex = (writeIndex + run) & mask;
+        x += run;
+        count -= run;
+    }
+}
+
 void DelayLine::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);

@@ -31,6 +31,9 @@ public:
         writeIndex = (writeIndex + 1) & mask;
     }
 
+    /** Stores `count` samples in order, as that many push() calls would. */
+    void pushBlock (const float* x, std::size_t count) noexcept;
+
     /** Zeroes every sample, keeping the write position. */
     void clear() noexcept;
 
@@ -53,13 +56,28 @@ public:
         return {static_cast<std::size_t> (whole), d - static_cast<float> (whole)};
     }
 
-    /** Linear-interpolated read at a resolved delay. */
-    float readLinear (LinearTap tap) const noexcept
+    /** Linear-interpolated read at a resolved delay, as it would be after `pending` more pushes whose
+        samples it does not reach. */
+    float readLinear (LinearTap tap, std::size_t pending = 0) const noexcept
     {
-        const std::size_t newer = writeIndex - tap.whole;
+        const std::size_t newer = writeIndex + pending - tap.whole;
         const float a = buffer[newer & mask];
         const float b = buffer[(newer - 1) & mask];
         return a + tap.frac * (b - a);
+    }
+
+    /** Longest run of readLinearRun(). */
+    static constexpr std::size_t longestLinearRun = 32;
+
+    /** The linear reads at a resolved delay for `count` consecutive samples whose pushes are still due:
+        out[j] is readLinear (tap, j). `count` must not exceed tap.whole (so no read reaches a pending
+        push) nor longestLinearRun. */
+    void readLinearRun (LinearTap tap, float* out, std::size_t count) const noexcept
+    {
+        // Oldest first; the mirrored slots past the end keep the run contiguous.
+        const float* older = buffer.data() + ((writeIndex - tap.whole - 1) & mask);
+        for (std::size_t j = 0; j < count; ++j)
+            out[j] = older[j + 1] + tap.frac * (older[j] - older[j + 1]);
     }
 
     /** Linear-interpolated read at `delay` samples, held within 1 ... length - 2. */
@@ -82,6 +100,7 @@ public:
     /** A band-limited read takes fdnReadTaps consecutive slots from its oldest tap on; the first this many
        slots are repeated past the end of the ring, so every read is one contiguous run. */
     static constexpr std::size_t mirroredSlots = FdnReadTable::taps - 1;
+    static_assert (longestLinearRun < mirroredSlots, "a run of linear reads never wraps");
 
 private:
     const float* kernel = nullptr; // row 0 of the oldest-first kernel table; null until allocate()

@@ -55,6 +55,7 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
 {
     network = newNetwork;
     lengths = lengthsFor (network);
+    shortestLoopLength = *std::min_element (lengths.begin(), lengths.end());
     sampleRate = static_cast<float> (newSampleRate);
     const float r = sampleRate / tableSampleRateHz;
 
@@ -94,7 +95,6 @@ void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
     preDelayFadeStep = 1.0f / (0.2f * sampleRate);
     energyCoef = onePoleCoefficientForSamples (0.005 * sampleRate);
 
-    kernels = &simdKernels();
     decayKey.fill (0.0f);
     updateDerived();
     reset();

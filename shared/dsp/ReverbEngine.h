@@ -73,6 +73,18 @@ public:
     /** Processes one stereo sample; `inputGain` scales the signal injected into the loops. */
     void process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept;
 
+    /** Processes `numSamples` stereo samples, exactly as that many single-sample calls would;
+        `inputGain` holds each sample's gain on the injected signal. */
+    void process (const float* inL, const float* inR, float* outL, float* outR, const float* inputGain,
+                  int numSamples) noexcept;
+
+    /** Samples whose loop reads are planned together: short enough for their working set to stay in
+        the first-level cache. */
+    static constexpr int maxBlock = 32;
+
+    /** Runs the hot loops with `chosen` instead of the fastest kernels this CPU supports. */
+    void useKernels (const SimdKernels& chosen) noexcept { kernels = &chosen; }
+
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);
 
@@ -143,19 +155,41 @@ public:
     Network network = Network::room;
 
 private:
-    struct LineReadPlan;
+    /** What the input side of one sample hands to the loops. */
+    struct SamplePlan
+    {
+        float injectL;    // diffused input into the even lines, scaled for injection (sign not applied)
+        float injectR;    // and into the odd lines
+        float freeze;     // smoothstep of the freeze ramp
+        float scaleTo;    // loop delay scale of the current size
+        float scaleFrom;  // and of the size being faded out
+        float sizeFade;   // size crossfade position before this sample's step (1: none running)
+        float sizeWeight; // smoothstep of sizeFade
+        double depth;     // modulation depth, samples
+        bool capture;     // take new frozen delays this sample
+        bool sizeChange;  // a size crossfade starts: every loop filter needs a new target
+    };
 
     void takeTargetsAtOnce (float preDelaySamples, float size) noexcept;
-    float advanceFreezeAndSize (float size) noexcept;
+    /** Advances the freeze ramp; true when a size crossfade starts. */
+    bool advanceFreezeAndSize (float size) noexcept;
     void startPreDelayChange (float preDelaySamples) noexcept;
     void readPreDelay (float& xL, float& xR) noexcept;
-    void diffuse (float& xL, float& xR) noexcept;
-    void retargetLoopFilters (float scaleTo) noexcept;
+    void diffuse (float* xL, float* xR, int count) noexcept;
+    /** Runs the input side (pre-delay, diffuser, glides) of up to maxBlock samples and plans their loop
+        steps. */
+    void planRun (const float* inL, const float* inR, const float* inputGain, int count) noexcept;
+    /** How many of the planned samples from `first` on can read their lines before any of them writes. */
+    int independentSamples (int first, int count) const noexcept;
+    /** Runs the loops for `count` planned samples from `first` on: reads, filters and mixes sample by
+        sample, then writes each line's run at once. */
+    void runLoops (int first, int count, float* outL, float* outR) noexcept;
+    void retargetLoopFilters (const SamplePlan& plan) noexcept;
     void refreshLineBank() noexcept;
-    void readLines (const LineReadPlan& plan, float* out) noexcept;
+    void advanceLineBank() noexcept;
+    /** Reads every line for one planned sample, `pending` samples into a run whose writes are still due. */
+    void readLines (const SamplePlan& plan, std::size_t pending, float* out) noexcept;
     void filterLines (float freeze, float* io) noexcept;
-    void writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,
-                    float& accR) noexcept;
 
     // The loop filters run as one 32-lane bank; each ThreeBandDecay drives the glide of its lane.
     alignas (32) float filterCoefficients[ThreeBandDecay::parameterCount][lineCount]{};
@@ -166,10 +200,14 @@ private:
     std::uint32_t samplesSinceReset = 0;
     // The feedback lines as the read kernel sees them; ring positions are refreshed before each read.
     FdnLineBank lineBank;
-    const SimdKernels* kernels = nullptr;
+    const SimdKernels* kernels = &simdKernels();
     float diffusionInUse = -1.0f; // diffusion the rotation below was computed for
     float diffusionCos = 1.0f;
     float diffusionSin = 0.0f;
+    float shortestLoopLength = 0.0f; // samples at 44.1 kHz
+    std::array<SamplePlan, maxBlock> plans{};
+    // The mixed line outputs of a run, sample by sample, before they are written back.
+    alignas (32) std::array<std::array<float, lineCount>, maxBlock> mixed{};
 };
 
 } // namespace praxle::dsp

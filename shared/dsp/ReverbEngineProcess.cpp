@@ -23,17 +23,6 @@ const ReverbEngine::LineTable unitSigns = []
 }();
 } // namespace
 
-struct ReverbEngine::LineReadPlan
-{
-    float freeze;     // smoothstep of the freeze ramp
-    bool capture;     // take new frozen delays this sample
-    float scaleTo;    // loop delay scale of the current size
-    float scaleFrom;  // and of the size being faded out
-    float sizeFade;   // size crossfade position before this sample's step (1: none running)
-    float sizeWeight; // smoothstep of sizeFade
-    double depth;     // modulation depth, samples
-};
-
 void ReverbEngine::takeTargetsAtOnce (float preDelaySamples, float size) noexcept
 {
     sizeFrom = sizeTo = size;
@@ -45,25 +34,23 @@ void ReverbEngine::takeTargetsAtOnce (float preDelaySamples, float size) noexcep
     preDelayFade = 1.0f;
 }
 
-float ReverbEngine::advanceFreezeAndSize (float size) noexcept
+bool ReverbEngine::advanceFreezeAndSize (float size) noexcept
 {
     if (params.freeze)
     {
         freezeRamp = std::min (freezeRamp + freezeStep, 1.0f);
+        return false;
     }
-    else
+    // A size change waits until the engine is fully unfrozen and no size crossfade runs.
+    const bool sizeChange = freezeRamp <= 0.0f && sizeFade >= 1.0f && std::abs (size - sizeTo) > 0.0001f;
+    if (sizeChange)
     {
-        // A size change waits until the engine is fully unfrozen and no size crossfade runs.
-        if (freezeRamp <= 0.0f && sizeFade >= 1.0f && std::abs (size - sizeTo) > 0.0001f)
-        {
-            sizeFrom = sizeTo;
-            sizeTo = size;
-            sizeFade = 0.0f;
-            decayUpdateMask = 0xffffffffu;
-        }
-        freezeRamp = std::max (freezeRamp - freezeStep, 0.0f);
+        sizeFrom = sizeTo;
+        sizeTo = size;
+        sizeFade = 0.0f;
     }
-    return smoothstep (freezeRamp);
+    freezeRamp = std::max (freezeRamp - freezeStep, 0.0f);
+    return sizeChange;
 }
 
 void ReverbEngine::startPreDelayChange (float preDelaySamples) noexcept
@@ -108,29 +95,34 @@ void ReverbEngine::readPreDelay (float& xL, float& xR) noexcept
     preDelayFade = std::min (preDelayFade + preDelayFadeStep, 1.0f);
 }
 
-void ReverbEngine::diffuse (float& xL, float& xR) noexcept
+void ReverbEngine::diffuse (float* xL, float* xR, int count) noexcept
 {
-    diffusionSmoother.target = params.diffusion;
-    diffusionSmoother.step();
-    const auto d = static_cast<float> (diffusionSmoother.value);
-    if (d != diffusionInUse)
+    float gain[maxBlock], cosTheta[maxBlock], sinTheta[maxBlock];
+    for (int j = 0; j < count; ++j)
     {
-        diffusionInUse = d;
-        diffusionCos = std::cos (0.3f * d);
-        diffusionSin = std::sin (0.3f * d);
+        diffusionSmoother.target = params.diffusion;
+        diffusionSmoother.step();
+        const auto d = static_cast<float> (diffusionSmoother.value);
+        if (d != diffusionInUse)
+        {
+            diffusionInUse = d;
+            diffusionCos = std::cos (0.3f * d);
+            diffusionSin = std::sin (0.3f * d);
+        }
+        gain[j] = 0.5f * d + 0.2f;
+        cosTheta[j] = diffusionCos;
+        sinTheta[j] = diffusionSin;
     }
-    const float gain = 0.5f * d + 0.2f;
-    // Locals, so the stages keep the signal in registers instead of storing it through the references.
-    float left = xL;
-    float right = xR;
+    // Stage by stage over the run, so each stage's lines and coefficients stay in registers and cache.
     for (auto& stage : diffusers)
-        stage.process (left, right, gain, diffusionCos, diffusionSin);
-    xL = left;
-    xR = right;
+        stage.process (xL, xR, gain, cosTheta, sinTheta, count);
 }
 
-void ReverbEngine::retargetLoopFilters (float scaleTo) noexcept
+void ReverbEngine::retargetLoopFilters (const SamplePlan& plan) noexcept
 {
+    const float scaleTo = plan.scaleTo;
+    if (plan.sizeChange)
+        decayUpdateMask = 0xffffffffu;
     const auto setTargetOf = [this, scaleTo] (int k)
     {
         const double loopSeconds = static_cast<double> (lengths[k]) * scaleTo / sampleRate;
@@ -166,7 +158,13 @@ void ReverbEngine::refreshLineBank() noexcept
     }
 }
 
-void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
+void ReverbEngine::advanceLineBank() noexcept
+{
+    for (int k = 0; k < lineCount; ++k)
+        lineBank.writeIndex[k] = (lineBank.writeIndex[k] + 1) & lineBank.mask[k];
+}
+
+void ReverbEngine::readLines (const SamplePlan& plan, std::size_t pending, float* out) noexcept
 {
     alignas (32) float base[lineCount];
     for (int k = 0; k < lineCount; ++k)
@@ -177,14 +175,16 @@ void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
         for (int k = 0; k < lineCount; ++k)
             frozenDelay[k] = static_cast<float> (std::round (delays[k]));
 
+    const auto frozenRead = [&] (int k)
+    { return lines[k].readLinear (lines[k].linearTap (frozenDelay[k]), pending); };
+
     if (plan.freeze >= 1.0f)
     {
         for (int k = 0; k < lineCount; ++k)
-            out[k] = lines[k].readLinear (frozenDelay[k]);
+            out[k] = frozenRead (k);
         return;
     }
 
-    refreshLineBank();
     kernels->readLines32 (lineBank, delays, out);
 
     if (plan.sizeFade < 1.0f)
@@ -200,7 +200,7 @@ void ReverbEngine::readLines (const LineReadPlan& plan, float* out) noexcept
 
     if (plan.freeze > 0.0f)
         for (int k = 0; k < lineCount; ++k)
-            out[k] += plan.freeze * (lines[k].readLinear (frozenDelay[k]) - out[k]);
+            out[k] += plan.freeze * (frozenRead (k) - out[k]);
 }
 
 void ReverbEngine::filterLines (float freeze, float* io) noexcept
@@ -234,70 +234,133 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
         io[k] += (1.0f - freeze) * (filtered[k] - io[k]);
 }
 
-void ReverbEngine::writeBack (const float* mixed, float xL, float xR, float injectGain, float& accL,
-                              float& accR) noexcept
+void ReverbEngine::planRun (const float* inL, const float* inR, const float* inputGain, int count) noexcept
 {
-    // The signs are +-1, so scaling the two inputs first gives the very same products.
-    const float injectL = xL * injectGain;
-    const float injectR = xR * injectGain;
-    for (int k = 0; k < lineCount; k += 2)
+    const float r = sampleRate / tableSampleRateHz;
+    const float preDelaySamples = std::max (params.preDelay * 0.001f * sampleRate, 1.0f);
+    const float size = std::clamp (params.size, 0.0f, 1.0f);
+    float xL[maxBlock], xR[maxBlock];
+    for (int j = 0; j < count; ++j)
     {
-        lines[k].push (mixed[k] + injectL * kSignIn[k]);
-        lines[k + 1].push (mixed[k + 1] + injectR * kSignIn[k + 1]);
+        SamplePlan& plan = plans[j];
+        const bool primedNow = primed && j == 0;
+        plan.capture = params.freeze && (primedNow || freezeRamp <= 0.0f);
+        if (primedNow)
+            takeTargetsAtOnce (preDelaySamples, size);
+        plan.sizeChange = advanceFreezeAndSize (size);
+        plan.freeze = smoothstep (freezeRamp);
+        const float dry = 1.0f - plan.freeze;
+
+        startPreDelayChange (preDelaySamples);
+        preDelayL.push (inL[j] * dry);
+        preDelayR.push (inR[j] * dry);
+        readPreDelay (xL[j], xR[j]);
+
+        plan.scaleTo = sizeScale (sizeTo) * r;
+        plan.scaleFrom = sizeScale (sizeFrom) * r;
+        plan.sizeFade = sizeFade;
+        plan.sizeWeight = smoothstep (sizeFade);
+        if (sizeFade < 1.0f)
+            sizeFade = std::min (sizeFade + sizeFadeStep, 1.0f);
+
+        motionSmoother.target = params.motion;
+        motionSmoother.step();
+        plan.depth = motionSmoother.value * motionSamplesAt441 * r;
     }
 
-    float sums[2];
-    kernels->dotPair32 (mixed, kTapL.data(), kTapR.data(), sums);
-    accL = sums[0];
-    accR = sums[1];
+    diffuse (xL, xR, count);
+
+    for (int j = 0; j < count; ++j)
+    {
+        // The signs are +-1, so scaling the two inputs first gives the very same products.
+        const float injectGain = (1.0f - plans[j].freeze) * injectionScale * inputGain[j];
+        plans[j].injectL = xL[j] * injectGain;
+        plans[j].injectR = xR[j] * injectGain;
+    }
+}
+
+int ReverbEngine::independentSamples (int first, int count) const noexcept
+{
+    if (count == 1)
+        return 1;
+    // A read made j samples into a run touches only samples pushed before the run while its newest tap,
+    // delay - (fdnCentreTap) samples back, is older than j; the delays move by at most maxStep per sample.
+    float shortestScale = plans[first].scaleTo;
+    bool frozen = false;
+    for (int j = first; j < first + count; ++j)
+    {
+        shortestScale = std::min (shortestScale, plans[j].scaleTo);
+        if (plans[j].sizeFade < 1.0f)
+            shortestScale = std::min (shortestScale, plans[j].scaleFrom);
+        frozen = frozen || plans[j].freeze > 0.0f;
+    }
+    double widestOffset = 0.0;
+    for (int k = 0; k < lineCount; ++k)
+        widestOffset = std::max (widestOffset, std::abs (mods.offset[k]));
+    double shortest =
+        static_cast<double> (shortestScale * shortestLoopLength) - widestOffset - count * mods.maxStep - 1.0;
+    if (frozen)
+        for (int k = 0; k < lineCount; ++k)
+            shortest = std::min (shortest, static_cast<double> (frozenDelay[k]) - 1.0);
+    const double room = shortest - fdnShortestDelaySamples;
+    return room >= count ? count : std::max (1, static_cast<int> (room));
+}
+
+void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noexcept
+{
+    refreshLineBank();
+    const float* signs = network == Network::hall ? hallMixSigns.data() : unitSigns.data();
+    for (int j = 0; j < count; ++j)
+    {
+        const SamplePlan& plan = plans[first + j];
+        retargetLoopFilters (plan);
+        float* o = mixed[j].data();
+        readLines (plan, static_cast<std::size_t> (j), o);
+        filterLines (plan.freeze, o);
+        kernels->hadamard32 (o, signs);
+        float sums[2];
+        kernels->dotPair32 (o, kTapL.data(), kTapR.data(), sums);
+        outL[first + j] = dcBlockL.process (sums[0]);
+        outR[first + j] = dcBlockR.process (sums[1]);
+        advanceLineBank();
+    }
+
+    // Even lines take the left input, odd lines the right.
+    float inject[2][maxBlock];
+    for (int j = 0; j < count; ++j)
+    {
+        inject[0][j] = plans[first + j].injectL;
+        inject[1][j] = plans[first + j].injectR;
+    }
+    for (int k = 0; k < lineCount; ++k)
+    {
+        alignas (32) float written[maxBlock];
+        const float* injected = inject[k & 1];
+        for (int j = 0; j < count; ++j)
+            written[j] = mixed[j][k] + injected[j] * kSignIn[k];
+        lines[k].pushBlock (written, static_cast<std::size_t> (count));
+    }
+}
+
+void ReverbEngine::process (const float* inL, const float* inR, float* outL, float* outR,
+                            const float* inputGain, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += maxBlock)
+    {
+        const int count = std::min (maxBlock, numSamples - start);
+        planRun (inL + start, inR + start, inputGain + start, count);
+        for (int done = 0; done < count;)
+        {
+            const int run = independentSamples (done, count - done);
+            runLoops (done, run, outL + start, outR + start);
+            done += run;
+        }
+    }
 }
 
 void ReverbEngine::process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept
 {
-    const float r = sampleRate / tableSampleRateHz;
-    const bool capture = params.freeze && (primed || freezeRamp <= 0.0f);
-    const float preDelaySamples = std::max (params.preDelay * 0.001f * sampleRate, 1.0f);
-    const float size = std::clamp (params.size, 0.0f, 1.0f);
-
-    if (primed)
-        takeTargetsAtOnce (preDelaySamples, size);
-    const float freeze = advanceFreezeAndSize (size);
-    const float dry = 1.0f - freeze;
-
-    startPreDelayChange (preDelaySamples);
-    preDelayL.push (inL * dry);
-    preDelayR.push (inR * dry);
-    float xL = 0.0f;
-    float xR = 0.0f;
-    readPreDelay (xL, xR);
-    diffuse (xL, xR);
-
-    LineReadPlan plan{};
-    plan.freeze = freeze;
-    plan.capture = capture;
-    plan.scaleTo = sizeScale (sizeTo) * r;
-    plan.scaleFrom = sizeScale (sizeFrom) * r;
-    plan.sizeFade = sizeFade;
-    plan.sizeWeight = smoothstep (sizeFade);
-    if (sizeFade < 1.0f)
-        sizeFade = std::min (sizeFade + sizeFadeStep, 1.0f);
-
-    retargetLoopFilters (plan.scaleTo);
-
-    motionSmoother.target = params.motion;
-    motionSmoother.step();
-    plan.depth = motionSmoother.value * motionSamplesAt441 * r;
-
-    alignas (32) float o[lineCount];
-    readLines (plan, o);
-    filterLines (freeze, o);
-    kernels->hadamard32 (o, network == Network::hall ? hallMixSigns.data() : unitSigns.data());
-
-    float accL = 0.0f;
-    float accR = 0.0f;
-    writeBack (o, xL, xR, dry * injectionScale * inputGain, accL, accR);
-    outL = dcBlockL.process (accL);
-    outR = dcBlockR.process (accR);
+    process (&inL, &inR, &outL, &outR, &inputGain, 1);
 }
 
 } // namespace praxle::dsp

@@ -131,44 +131,74 @@ void RoomHallEngine::Pair::gains (float& wet) noexcept
 
 void RoomHallEngine::Pair::tick (float inL, float inR, float& outL, float& outR) noexcept
 {
-    const float roomLogGain = roomGainSmoother.next();
-    const float hallLogGain = hallGainSmoother.next();
-    if (roomLogGain != roomLogGainInUse)
+    process (&inL, &inR, &outL, &outR, 1);
+}
+
+void RoomHallEngine::Pair::process (const float* inL, const float* inR, float* outL, float* outR,
+                                    int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += ReverbEngine::maxBlock)
     {
-        roomLogGainInUse = roomLogGain;
-        roomGainInUse = std::exp (roomLogGain);
+        const int count = std::min (ReverbEngine::maxBlock, numSamples - start);
+        processRun (inL + start, inR + start, outL + start, outR + start, count);
     }
-    if (hallLogGain != hallLogGainInUse)
+}
+
+void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float* outL, float* outR,
+                                       int count) noexcept
+{
+    constexpr int most = ReverbEngine::maxBlock;
+    float roomGains[most]{}, hallGains[most]{};
+    for (int j = 0; j < count; ++j)
     {
-        hallLogGainInUse = hallLogGain;
-        hallGainInUse = std::exp (hallLogGain);
+        const float roomLogGain = roomGainSmoother.next();
+        const float hallLogGain = hallGainSmoother.next();
+        if (roomLogGain != roomLogGainInUse)
+        {
+            roomLogGainInUse = roomLogGain;
+            roomGainInUse = std::exp (roomLogGain);
+        }
+        if (hallLogGain != hallLogGainInUse)
+        {
+            hallLogGainInUse = hallLogGain;
+            hallGainInUse = std::exp (hallLogGain);
+        }
+        roomGains[j] = roomGainInUse;
+        hallGains[j] = hallGainInUse;
     }
 
-    float roomL = 0.0f;
-    float roomR = 0.0f;
-    room.process (inL, inR, roomL, roomR, roomGainInUse);
+    float roomL[most], roomR[most];
+    room.process (inL, inR, roomL, roomR, roomGains, count);
 
-    const float s = seriesSmoother.next();
-    float hallL = 0.0f;
-    float hallR = 0.0f;
-    hall.process (inL * (1.0f - s) + roomL * s, inR * (1.0f - s) + roomR * s, hallL, hallR, hallGainInUse);
+    float hallInL[most], hallInR[most];
+    for (int j = 0; j < count; ++j)
+    {
+        const float s = seriesSmoother.next();
+        hallInL[j] = inL[j] * (1.0f - s) + roomL[j] * s;
+        hallInR[j] = inR[j] * (1.0f - s) + roomR[j] * s;
+    }
+    float hallL[most], hallR[most];
+    hall.process (hallInL, hallInR, hallL, hallR, hallGains, count);
 
-    const float b = blendSmoother.next();
-    const float yL = roomL * (1.0f - b) + hallL * b;
-    const float yR = roomR * (1.0f - b) + hallR * b;
+    for (int j = 0; j < count; ++j)
+    {
+        const float b = blendSmoother.next();
+        const float yL = roomL[j] * (1.0f - b) + hallL[j] * b;
+        const float yR = roomR[j] * (1.0f - b) + hallR[j] * b;
 
-    const auto voicedL =
-        static_cast<float> (highShelfL.process (static_cast<float> (lowShelfL.process (yL))));
-    const auto voicedR =
-        static_cast<float> (highShelfR.process (static_cast<float> (lowShelfR.process (yR))));
+        const auto voicedL =
+            static_cast<float> (highShelfL.process (static_cast<float> (lowShelfL.process (yL))));
+        const auto voicedR =
+            static_cast<float> (highShelfR.process (static_cast<float> (lowShelfR.process (yR))));
 
-    // n keeps the power of two uncorrelated channels of equal level for any width.
-    const float w = widthSmoother.next();
-    const float side = (voicedL - voicedR) * 0.5f * w;
-    const float n = std::sqrt (2.0f / (1.0f + w * w));
-    const float mid = (voicedL + voicedR) * 0.5f * n;
-    outL = mid + side * n;
-    outR = mid - side * n;
+        // n keeps the power of two uncorrelated channels of equal level for any width.
+        const float w = widthSmoother.next();
+        const float side = (voicedL - voicedR) * 0.5f * w;
+        const float n = std::sqrt (2.0f / (1.0f + w * w));
+        const float mid = (voicedL + voicedR) * 0.5f * n;
+        outL[j] = mid + side * n;
+        outR[j] = mid - side * n;
+    }
 }
 
 void RoomHallEngine::Pair::reset() noexcept

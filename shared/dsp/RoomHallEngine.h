@@ -51,6 +51,16 @@ public:
         /** Processes one stereo sample into the pair's wet signal (before the wet gain). */
         void tick (float inL, float inR, float& outL, float& outR) noexcept;
 
+        /** Processes `numSamples` stereo samples, exactly as that many tick() calls would. */
+        void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
+
+        /** Runs both engines with `chosen` instead of the fastest kernels this CPU supports. */
+        void useKernels (const SimdKernels& chosen) noexcept
+        {
+            room.useKernels (chosen);
+            hall.useKernels (chosen);
+        }
+
         /** Silences the pair and returns every smoother, fade and control to its rest value. */
         void reset() noexcept;
 
@@ -79,6 +89,8 @@ public:
         RoomHallParams params;
 
     private:
+        void processRun (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
+
         // Transcendental results kept until their inputs change.
         float roomLogGainInUse = 0.0f;
         float roomGainInUse = 1.0f;
@@ -93,6 +105,13 @@ public:
     /** True when `a` and `b` sound alike: same engine controls, blend, routing and width (exact comparison).
      */
     static bool same (const RoomHallParams& a, const RoomHallParams& b) noexcept;
+
+    /** Runs every engine with `chosen` instead of the fastest kernels this CPU supports. */
+    void useKernels (const SimdKernels& chosen) noexcept
+    {
+        for (auto& pair : pairs)
+            pair.useKernels (chosen);
+    }
 
     /** Resets both pairs and the switching and ducking state. */
     void reset() noexcept;
@@ -157,7 +176,20 @@ private:
     void countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept;
     /** Gain of the wet signal from the dry input's peak envelope. */
     float duckGain (float inL, float inR, float attack, float release) noexcept;
-    void processSample (float& left, float& right, float attack, float release) noexcept;
+    /** One pair's inputs, wet gains and outputs over a run of samples. */
+    struct PairRun
+    {
+        static constexpr int capacity = ReverbEngine::maxBlock;
+        float inL[capacity];
+        float inR[capacity];
+        float wet[capacity];
+        float outL[capacity];
+        float outR[capacity];
+    };
+    /** Runs both pairs over up to ReverbEngine::maxBlock samples, then mixes sample by sample. */
+    void processRun (float* left, float* right, int count, float attack, float release) noexcept;
+    void mixSample (float& left, float& right, const PairRun& incoming, const PairRun& outgoing, int j,
+                    float attack, float release) noexcept;
 };
 
 } // namespace praxle::dsp

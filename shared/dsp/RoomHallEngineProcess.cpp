@@ -108,8 +108,9 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
     const auto release = -1.0f / (std::max (controls.duckReleaseMs, 1.0f) * 0.001f * sampleRate);
     const auto silentInputAtEnd = SleepGate::trailingSilence (left, right, numSamples);
     wetPeak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        processSample (left[i], right[i], attack, release);
+    for (int start = 0; start < numSamples; start += ReverbEngine::maxBlock)
+        processRun (left + start, right + start, std::min (ReverbEngine::maxBlock, numSamples - start),
+                    attack, release);
     settleSleep (silentInputAtEnd, numSamples, outputGain);
 }
 
@@ -303,30 +304,62 @@ float RoomHallEngine::duckGain (float inL, float inR, float attack, float releas
     return std::pow (10.0f, -(reductionDb * amount) / 20.0f);
 }
 
-void RoomHallEngine::processSample (float& left, float& right, float attack, float release) noexcept
+void RoomHallEngine::processRun (float* left, float* right, int count, float attack, float release) noexcept
+{
+    constexpr int most = ReverbEngine::maxBlock;
+    auto& a = pairs[static_cast<size_t> (active)];
+    auto& b = pairs[static_cast<size_t> (1 - active)];
+
+    PairRun incoming{};
+    for (int j = 0; j < count; ++j)
+    {
+        const auto gain = nextInputGain (a, fadeStep);
+        a.gains (incoming.wet[j]);
+        incoming.inL[j] = gain * left[j];
+        incoming.inR[j] = gain * right[j];
+    }
+    a.process (incoming.inL, incoming.inR, incoming.outL, incoming.outR, count);
+
+    // The outgoing pair runs the whole run even when its tail ends inside it: it is reset before any
+    // further use, and the samples after the end are not mixed in.
+    PairRun outgoing{};
+    if (crossfading)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            b.gains (outgoing.wet[j]);
+            const auto gain = nextInputGain (b, fadeStep);
+            outgoing.inL[j] = gain * left[j];
+            outgoing.inR[j] = gain * right[j];
+        }
+        b.process (outgoing.inL, outgoing.inR, outgoing.outL, outgoing.outR, count);
+    }
+    static_assert (most <= PairRun::capacity);
+
+    for (int j = 0; j < count; ++j)
+        mixSample (left[j], right[j], incoming, outgoing, j, attack, release);
+}
+
+void RoomHallEngine::mixSample (float& left, float& right, const PairRun& incoming, const PairRun& outgoing,
+                                int j, float attack, float release) noexcept
 {
     const auto inL = left;
     const auto inR = right;
     auto& a = pairs[static_cast<size_t> (active)];
     auto& b = pairs[static_cast<size_t> (1 - active)];
 
-    const auto gainA = nextInputGain (a, fadeStep);
-    float wetA = 0.0f;
-    a.gains (wetA);
-    float yL = 0.0f, yR = 0.0f;
-    a.tick (gainA * inL, gainA * inR, yL, yR);
-    followEnergy (a.outputEnergy, yL, yR, wetA, energyCoeff);
+    const float yL = incoming.outL[j], yR = incoming.outR[j];
+    followEnergy (a.outputEnergy, yL, yR, incoming.wet[j], energyCoeff);
     riseHandoverGain (a);
-    wetA *= a.handoverGain;
+    const auto wetA = incoming.wet[j] * a.handoverGain;
 
     float zL = 0.0f, zR = 0.0f, wetB = 0.0f;
     if (crossfading)
     {
-        b.gains (wetB);
-        const auto gainB = nextInputGain (b, fadeStep);
-        b.tick (gainB * inL, gainB * inR, zL, zR);
-        followEnergy (b.outputEnergy, zL, zR, wetB, energyCoeff);
-        wetB *= handOver (a, b, inL, inR);
+        zL = outgoing.outL[j];
+        zR = outgoing.outR[j];
+        followEnergy (b.outputEnergy, zL, zR, outgoing.wet[j], energyCoeff);
+        wetB = outgoing.wet[j] * handOver (a, b, inL, inR);
         countDownOutgoing (b, zL, zR, wetB);
     }
 

@@ -20,20 +20,13 @@ public:
         the rotation between the channels' delayed signals. */
     void process (float& l, float& r, float gain, float cosTheta, float sinTheta) noexcept
     {
-        // The delays rarely change: their reads are resolved once and kept until they do.
-        if (delayLeft != tapLeftDelay || delayRight != tapRightDelay)
-            resolveTaps();
-        const float vL = left.readLinear (tapLeft);
-        const float vR = right.readLinear (tapRight);
-        const float uL = cosTheta * vL + sinTheta * vR;
-        const float uR = cosTheta * vR - sinTheta * vL;
-        const float yL = uL - gain * l;
-        const float yR = uR - gain * r;
-        left.push (l + gain * yL);
-        right.push (r + gain * yR);
-        l = yL;
-        r = yR;
+        process (&l, &r, &gain, &cosTheta, &sinTheta, 1);
     }
+
+    /** Filters `count` stereo samples in place, sample j with its own gain and rotation, as that many
+        single-sample calls would. */
+    void process (float* l, float* r, const float* gain, const float* cosTheta, const float* sinTheta,
+                  int count) noexcept;
 
     DelayLine left;
     DelayLine right;
@@ -42,6 +35,9 @@ public:
 
 private:
     void resolveTaps() noexcept;
+    /** Up to the shorter delay's worth of samples: every read is of a sample pushed before the run. */
+    void processRun (float* l, float* r, const float* gain, const float* cosTheta, const float* sinTheta,
+                     std::size_t count) noexcept;
 
     DelayLine::LinearTap tapLeft;
     DelayLine::LinearTap tapRight;

@@ -246,3 +246,52 @@ TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
     for (int k = 0; k < 32; ++k)
         EXPECT_EQ (engine->mods.offset[k], 0.0) << k;
 }
+
+// A block reads its lines before it writes them back; wherever a loop is too short for that, the block
+// must split itself. Either way it has to give the very floats of sample-by-sample processing.
+TEST (ReverbEngineProcess, BlocksGiveTheSameFloatsAsSingleSamples)
+{
+    struct Case
+    {
+        double sampleRate;
+        float size;
+        bool freezeLater;
+    };
+    // 8 kHz at the smallest size has loops shorter than a block; the freeze case reads frozen delays.
+    for (const Case c : {Case{8000.0, 0.0f, false}, Case{48000.0, 0.0f, true}, Case{96000.0, 1.0f, false}})
+    {
+        auto single = preparedEngine (c.sampleRate, Network::hall);
+        auto blocked = preparedEngine (c.sampleRate, Network::hall);
+        for (auto* engine : {single.get(), blocked.get()})
+        {
+            engine->params.size = c.size;
+            engine->params.motion = 2.0f;
+            engine->params.drift = 50.0f;
+            engine->updateDerived();
+        }
+        std::mt19937 rng (7);
+        constexpr int blockSize = 200;
+        std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize),
+            gains (blockSize, 0.9f);
+        for (int block = 0; block < 20; ++block)
+        {
+            if (block == 10)
+                for (auto* engine : {single.get(), blocked.get()})
+                {
+                    engine->params.size = 0.5f; // a size crossfade, or, when frozen, a capture
+                    engine->params.freeze = c.freezeLater;
+                    engine->updateDerived();
+                }
+            for (int i = 0; i < blockSize; ++i)
+                std::tie (inL[i], inR[i]) = noiseSample (rng);
+            blocked->process (inL.data(), inR.data(), outL.data(), outR.data(), gains.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                float l = 0.0f, r = 0.0f;
+                single->process (inL[i], inR[i], l, r, 0.9f);
+                ASSERT_EQ (l, outL[i]) << c.sampleRate << " Hz, block " << block << ", sample " << i;
+                ASSERT_EQ (r, outR[i]) << c.sampleRate << " Hz, block " << block << ", sample " << i;
+            }
+        }
+    }
+}
