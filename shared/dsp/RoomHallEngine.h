@@ -105,6 +105,11 @@ public:
         the old tail is handed over; then ducking, the equal-power dry/wet mix and the output gain. */
     void process (const RoomHallParams& controls, float* left, float* right, int numSamples) noexcept;
 
+    /** Fades the wet signal out over a few milliseconds, silences the networks and voicing of both pairs and
+        fades the wet signal in again; controls, glides, a running pair switch and the dry path carry on. A
+        frozen network freezes anew, so it captures what comes in as switching freeze on does. */
+    void clearTails() noexcept;
+
     std::array<Pair, 2> pairs;
     int active = 0;
     bool crossfading = false;
@@ -126,8 +131,15 @@ public:
     double duckRiseCoeff = 0.001;
     double duckFallCoeff = 0.001;
     bool primed = false;
+    float tailGain = 1.0f;     // wet gain of a tail clear before shaping, 0..1
+    float tailGainStep = 0.0f; // per sample: below 0 while fading out, above 0 while fading in
+    float tailFadeStep = 0.005f;
 
 private:
+    /** The wet gain of a tail clear for this sample: 1 unless one is under way. */
+    float nextTailGain() noexcept { return tailGainStep == 0.0f ? 1.0f : advanceTailFade(); }
+    float advanceTailFade() noexcept;
+    void silenceTails() noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;
     void followControls (const RoomHallParams& controls, float outputGain) noexcept;
     void switchPairs (const RoomHallParams& controls, float outputGain) noexcept;
