@@ -2,13 +2,15 @@
 import { native } from "./praxle/praxle.js";
 import { buildTopbar as buildSharedTopbar } from "./praxle/praxle-topbar.js";
 
-/** Tollivar's own menu items, above the shared ones; chart is the decay chart's handle. */
+/** Tollivar's own menu items, above the shared ones; chart is the decay chart's handle (none: no item). */
 function menuItems(chart) {
-  return [
+  const items = [
     { text: "Keep Mix and Output", needs: "presetLock", checked: (p) => p.model.lock.on, action: (p) => p.setLock(!p.model.lock.on) },
     { text: "Clear Tail", needs: "clearTail", action: () => native.clearTail() },
-    { text: "Decay Curves", needs: "decayCurves", checked: () => chart.shown(), action: () => chart.show(!chart.shown()) },
   ];
+  if (chart)
+    items.push({ text: "Decay Curves", needs: "decayCurves", checked: () => chart.shown(), action: () => chart.show(!chart.shown()) });
+  return items;
 }
 
 /** Builds the rail in root around the unit's axis cx (stage px); ui is the page's UI state and
