@@ -99,15 +99,15 @@ TEST_F (ClearTail, BothPairsFallSilentWithin20msWithoutAClickOrAnAllocation)
     const struct
     {
         const char* when;
-        std::function<void (ClearTail&)> beforeTheRequest;
+        std::function<void()> beforeTheRequest;
     } cases[] = {
-        {"ringing", [] (ClearTail&) {}},
+        {"ringing", [] {}},
         {"during a pair switch",
-         [] (ClearTail& t)
+         [this]
          {
              // A preset load hands the old tail over to a fresh pair, which takes a while in silence.
-             t.plugin->loadPreset ("factory", "Crypt");
-             t.run (0.02, 0.0f);
+             plugin->loadPreset ("factory", "Crypt");
+             run (0.02, 0.0f);
          }},
     };
     for (const auto& c : cases)
@@ -116,7 +116,7 @@ TEST_F (ClearTail, BothPairsFallSilentWithin20msWithoutAClickOrAnAllocation)
         out = {};
         run (0.25, 0.5f);
         run (0.3, 0.0f);
-        c.beforeTheRequest (*this);
+        c.beforeTheRequest();
         const auto request = now();
         const auto window = samplesIn (0.02);
 

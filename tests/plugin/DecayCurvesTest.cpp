@@ -124,8 +124,8 @@ TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
     } cases[] = {
         {Network::room, 0.3f, 1.0f, 0.5f, 0.1f, 1.3f, 0.5f, 400.0f, 3500.0f},
         {Network::room, 0.6f, 0.7f, 0.0f, 0.0f, 1.0f, 1.0f, 400.0f, 3500.0f},
-        {Network::hall, 0.75f, 1.8f, 0.3f, 0.0f, 1.5f, 0.6f, 250.0f, 5000.0f},
-        {Network::hall, 0.5f, 1.2f, 0.6f, 0.3f, 2.0f, 0.4f, 150.0f, 2000.0f},
+        {Network::hall, 0.75f, 1.0f, 0.3f, 0.0f, 1.3f, 0.6f, 250.0f, 5000.0f},
+        {Network::hall, 0.5f, 0.9f, 0.6f, 0.3f, 2.0f, 0.4f, 150.0f, 2000.0f},
     };
     double largestError = 0.0;
     for (const auto& c : cases)

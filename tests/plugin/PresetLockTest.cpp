@@ -100,9 +100,9 @@ TEST_F (PresetLock, ABUndoRedoAndRestoreSetEveryValueTheyHoldWhileLocked)
     EXPECT_NEAR (raw (*plugin, "mix"), 0.5f, 1e-4f);
     EXPECT_NEAR (raw (*plugin, "output"), 1.0f, 1e-3f);
 
-    functions.call ("undo");
+    functions.call ("undo", {});
     EXPECT_TRUE (levelsKept (*plugin));
-    functions.call ("redo");
+    functions.call ("redo", {});
     EXPECT_NEAR (raw (*plugin, "mix"), 0.5f, 1e-4f);
 
     plugin->setStateInformation (saved.getData(), (int)saved.getSize());
@@ -124,10 +124,10 @@ TEST_F (PresetLock, UndoingALockedLoadRestoresWhatTheLoadChangedAndLeavesTheLeve
     plugin->undoManager.beginNewTransaction();
     setRaw (*plugin, "hall_decay", 3.0f);
     plugin->parameters.copyState();
-    functions.call ("undo"); // Hall Decay back to the preset's
+    functions.call ("undo", {}); // Hall Decay back to the preset's
     EXPECT_NEAR (raw (*plugin, "hall_decay"), 9.4692824f, 1e-3f);
-    functions.call ("undo"); // the mix step
-    functions.call ("undo"); // the load
+    functions.call ("undo", {}); // the mix step
+    functions.call ("undo", {}); // the load
     EXPECT_NEAR (raw (*plugin, "hall_decay"), 11.0f, 1e-3f);
     EXPECT_TRUE (levelsKept (*plugin));
 }
@@ -197,7 +197,7 @@ TEST_F (PresetLock, ADamagedSettingsFileReadsAsOffAndOnlyTheLockIsRewritten)
 
     // A settings file that cannot be written still leaves the choice with this instance.
     ASSERT_TRUE (file.deleteFile());
-    ASSERT_TRUE (file.createDirectory());
+    ASSERT_TRUE (file.getChildFile ("keep").create()); // a folder with something in it is never replaced
     plugin->setPresetLock (false);
     EXPECT_FALSE (plugin->presetLock());
     EXPECT_TRUE (file.isDirectory());
@@ -205,7 +205,7 @@ TEST_F (PresetLock, ADamagedSettingsFileReadsAsOffAndOnlyTheLockIsRewritten)
 
 TEST_F (PresetLock, ThePageReadsAndSetsTheLockWithTheIdsItKeeps)
 {
-    const auto answer = functions.call ("presetLock");
+    const auto answer = functions.call ("presetLock", {});
     EXPECT_EQ (answer["on"], juce::var (false));
     ASSERT_NE (answer["ids"].getArray(), nullptr);
     EXPECT_EQ (*answer["ids"].getArray(), (juce::Array<juce::var>{"mix", "output"}));
