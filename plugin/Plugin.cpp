@@ -5,6 +5,8 @@
 #include "dsp/DecayModel.h"
 #include "dsp/RoomHallEngine.h"
 
+#include "DecayCurves.h"
+
 namespace
 {
 using praxle::param::lin;
@@ -67,6 +69,7 @@ public:
     TollivarPlugin()
         : praxle::FxProcessor ("Tollivar", createParameterLayout())
     {
+        lockableIds = {"mix", "output"};
         readControls();
     }
 
@@ -77,13 +80,11 @@ public:
     {
         if (rawValue ("freeze") > 0.5f)
             return std::numeric_limits<double>::infinity();
-        const auto fs = getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
+        const auto fs = modelSampleRate();
         const auto room =
-            praxle::dsp::longestBandDecay (layer ("room_size", "room_decay", "room_damp", "room_predelay"),
-                                           praxle::dsp::ReverbEngine::Network::room, fs);
+            praxle::dsp::longestBandDecay (roomLayer(), praxle::dsp::ReverbEngine::Network::room, fs);
         const auto hall =
-            praxle::dsp::longestBandDecay (layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay"),
-                                           praxle::dsp::ReverbEngine::Network::hall, fs);
+            praxle::dsp::longestBandDecay (hallLayer(), praxle::dsp::ReverbEngine::Network::hall, fs);
         const auto series = static_cast<int> (rawValue ("routing")) == 1;
         // 2.3 decay times take a tail 69 dB down; 0.6 s covers pre-delay and diffusion.
         return 2.3 * (series ? room + hall : std::max (room, hall)) + 0.6;
@@ -98,13 +99,52 @@ public:
     void processFx (juce::AudioBuffer<float>& block) override
     {
         readControls();
+        if (const auto request = tailClearGeneration.load(); request != tailClearsTaken)
+        {
+            tailClearsTaken = request;
+            engine.clearTails();
+        }
         engine.process (controls, block.getWritePointer (0), block.getWritePointer (1),
                         block.getNumSamples());
     }
 
     void resetFx() override { engine.reset(); }
 
+    juce::var decayCurves() override
+    {
+        const auto room = roomLayer();
+        const auto hall = hallLayer();
+        const auto fs = modelSampleRate();
+        if (! (room == curves.room && hall == curves.hall && fs == curves.sampleRate))
+            curves = {room, hall, fs, decayCurvesFor (room, hall, fs)};
+        return curves.answer;
+    }
+
 private:
+    /** The decay curves last worked out and the controls they were worked out for. */
+    struct CurvesCache
+    {
+        praxle::dsp::EngineParams room, hall;
+        float sampleRate = 0.0f;
+        juce::var answer;
+    };
+
+    /** The rate the decay model assumes: the host's, or 48 kHz before the first prepare. */
+    float modelSampleRate() const
+    {
+        return getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
+    }
+
+    praxle::dsp::EngineParams roomLayer() const
+    {
+        return layer ("room_size", "room_decay", "room_damp", "room_predelay");
+    }
+
+    praxle::dsp::EngineParams hallLayer() const
+    {
+        return layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay");
+    }
+
     /** One network's controls from the current raw parameter values; callable from any thread. */
     praxle::dsp::EngineParams layer (juce::StringRef sizeId, juce::StringRef decayId, juce::StringRef dampId,
                                      juce::StringRef preDelayId) const
@@ -142,8 +182,8 @@ private:
             {
                 next.generation = jumpGeneration();
                 bypass = rawValue ("bypass");
-                next.room = layer ("room_size", "room_decay", "room_damp", "room_predelay");
-                next.hall = layer ("hall_size", "hall_decay", "hall_damp", "hall_predelay");
+                next.room = roomLayer();
+                next.hall = hallLayer();
                 next.blend = rawValue ("blend");
                 next.series = static_cast<int> (rawValue ("routing")) == 1;
                 next.width = rawValue ("width");
@@ -161,6 +201,10 @@ private:
 
     praxle::dsp::RoomHallEngine engine;
     praxle::dsp::RoomHallParams controls;
+    /** The last tail-clear request the audio path has acted on. */
+    int tailClearsTaken = tailClearGeneration.load();
+    /** Touched only by the page's calls, on the message thread. */
+    CurvesCache curves;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // rail and fades the page in once fonts, images and lit knobs have settled.
 import { stage, ready, loadUiState, log } from "./praxle/praxle.js";
 import { buildCrest } from "./crest.js";
+import { buildDecayChart } from "./decay-chart.js";
 import { buildDoor } from "./drawer.js";
 import { litKnobs } from "./knobs.js";
 import { refitLabels } from "./labels.js";
@@ -50,7 +51,8 @@ async function start() {
   const setDrawer = buildDoor(controls, ui);
   setDrawer(!!ui.drawer, false);
 
-  const presets = await buildTopbar(document.getElementById("topbar"), { cx: CX, ui });
+  const chart = buildDecayChart(controls, ui);
+  const presets = await buildTopbar(document.getElementById("topbar"), { cx: CX, ui, chart });
 
   document.fonts.addEventListener("loadingdone", refitLabels);
   await document.fonts.ready;

@@ -1,6 +1,7 @@
 #include "dsp/RoomHallEngine.h"
 
 #include "dsp/DecayModel.h"
+#include "dsp/DspMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,22 @@ void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
     smoother.setTarget (target);
     if (snap)
         smoother.snapTo (target);
+}
+
+// A reset engine takes every target at once on its next sample, freeze included. A frozen one takes
+// that sample unfrozen and in silence, so that its freeze then engages anew and captures what comes
+// in, as it does when freeze is switched on.
+void silence (ReverbEngine& engine) noexcept
+{
+    const bool frozen = engine.params.freeze;
+    engine.reset();
+    if (! frozen)
+        return;
+    engine.params.freeze = false;
+    float left = 0.0f;
+    float right = 0.0f;
+    engine.process (0.0f, 0.0f, left, right, 0.0f);
+    engine.params.freeze = true;
 }
 } // namespace
 
@@ -239,6 +256,44 @@ void RoomHallEngine::reset() noexcept
     primed = false;
     asleep = false;
     sleepGate.reset();
+    tailGain = 1.0f;
+    tailGainStep = 0.0f;
+}
+
+void RoomHallEngine::clearTails() noexcept
+{
+    // Resting networks hold nothing; a fade now would only dip the next onset.
+    if (asleep)
+        return;
+    tailGainStep = -tailFadeStep;
+}
+
+float RoomHallEngine::advanceTailFade() noexcept
+{
+    tailGain += tailGainStep;
+    if (tailGain <= 0.0f)
+    {
+        silenceTails();
+        tailGain = 0.0f;
+        tailGainStep = tailFadeStep;
+    }
+    else if (tailGain >= 1.0f)
+    {
+        tailGain = 1.0f;
+        tailGainStep = 0.0f;
+    }
+    return smoothstep (tailGain);
+}
+
+void RoomHallEngine::silenceTails() noexcept
+{
+    for (auto& pair : pairs)
+    {
+        silence (pair.room);
+        silence (pair.hall);
+        for (auto* shelf : {&pair.lowShelfL, &pair.highShelfL, &pair.lowShelfR, &pair.highShelfR})
+            shelf->state = 0.0;
+    }
 }
 
 } // namespace praxle::dsp

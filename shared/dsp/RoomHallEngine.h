@@ -130,6 +130,10 @@ public:
 
     /** True while the networks rest in silence. */
     bool isAsleep() const noexcept { return asleep; }
+    /** Fades the wet signal out over a few milliseconds, silences the networks and voicing of both pairs and
+        fades the wet signal in again; controls, glides, a running pair switch and the dry path carry on. A
+        frozen network freezes anew, so it captures what comes in as switching freeze on does. */
+    void clearTails() noexcept;
 
     std::array<Pair, 2> pairs;
     int active = 0;
@@ -152,6 +156,9 @@ public:
     double duckRiseCoeff = 0.001;
     double duckFallCoeff = 0.001;
     bool primed = false;
+    float tailGain = 1.0f;     // wet gain of a tail clear before shaping, 0..1
+    float tailGainStep = 0.0f; // per sample: below 0 while fading out, above 0 while fading in
+    float tailFadeStep = 0.005f;
 
 private:
     SleepGate sleepGate;
@@ -162,6 +169,10 @@ private:
     void passDryWhileAsleep (const RoomHallParams& controls, float outputGain, float* left, float* right,
                              int numSamples) noexcept;
     void settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept;
+    /** The wet gain of a tail clear for this sample: 1 unless one is under way. */
+    float nextTailGain() noexcept { return tailGainStep == 0.0f ? 1.0f : advanceTailFade(); }
+    float advanceTailFade() noexcept;
+    void silenceTails() noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;
     void followControls (const RoomHallParams& controls, float outputGain) noexcept;
     void switchPairs (const RoomHallParams& controls, float outputGain) noexcept;

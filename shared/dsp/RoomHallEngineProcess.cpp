@@ -21,6 +21,8 @@ constexpr double silentHandoverShare = 1e-8;
 /** Weighted output of the outgoing pair below which it counts as quiet. */
 constexpr float quietLevel = 1e-7f;
 constexpr float maximumDuckDb = 24.0f;
+/** Each way of a tail clear's fade: short enough to be heard as instant, long enough not to click. */
+constexpr float tailFadeSeconds = 0.005f;
 
 /** One-pole coefficient for a time constant in seconds, from the single-precision sample count. */
 double coefficient (float seconds, float fs)
@@ -68,6 +70,7 @@ void RoomHallEngine::prepare (float fs)
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
     sleepGate.prepare (fs);
+    tailFadeStep = 1.0f / (tailFadeSeconds * fs);
     primed = false;
     reset();
 }
@@ -363,7 +366,7 @@ void RoomHallEngine::mixSample (float& left, float& right, const PairRun& incomi
         countDownOutgoing (b, zL, zR, wetB);
     }
 
-    const auto duck = duckGain (inL, inR, attack, release);
+    const auto duck = duckGain (inL, inR, attack, release) * nextTailGain();
     const auto outputGain = dryGainSmoother.next();
     const auto mix = dryMixSmoother.next();
     const auto dry = dryGainFor (mix, outputGain);

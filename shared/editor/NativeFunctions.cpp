@@ -40,7 +40,7 @@ juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>
 }
 } // namespace
 
-const std::array<NativeFunctions::Entry, 14> NativeFunctions::table{{
+const std::array<NativeFunctions::Entry, 18> NativeFunctions::table{{
     {"defaults", &NativeFunctions::defaults},
     {"undo", &NativeFunctions::undo},
     {"redo", &NativeFunctions::redo},
@@ -55,6 +55,10 @@ const std::array<NativeFunctions::Entry, 14> NativeFunctions::table{{
     {"revealPresets", &NativeFunctions::revealPresets},
     {"applyValues", &NativeFunctions::applyValues},
     {"praxleLog", &NativeFunctions::praxleLog},
+    {"presetLock", &NativeFunctions::presetLock},
+    {"setPresetLock", &NativeFunctions::setPresetLock},
+    {"clearTail", &NativeFunctions::clearTail},
+    {"decayCurves", &NativeFunctions::decayCurves},
 }};
 
 NativeFunctions::NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog)
@@ -207,6 +211,32 @@ juce::var NativeFunctions::praxleLog (const Arguments& arguments)
 {
     log.append (textOf (arguments[0]));
     return {};
+}
+
+juce::var NativeFunctions::presetLock (const Arguments&)
+{
+    juce::Array<juce::var> ids;
+    for (const auto& id : processor.lockableIds)
+        ids.add (id);
+    return objectOf ({{"on", processor.presetLock()}, {"ids", ids}});
+}
+
+juce::var NativeFunctions::setPresetLock (const Arguments& arguments)
+{
+    // Only a true boolean turns it on, so a missing or mistyped argument can never lock.
+    processor.setPresetLock (arguments[0].isBool() && (bool)arguments[0]);
+    return presetLock ({});
+}
+
+juce::var NativeFunctions::clearTail (const Arguments&)
+{
+    processor.requestTailClear();
+    return {};
+}
+
+juce::var NativeFunctions::decayCurves (const Arguments&)
+{
+    return processor.decayCurves();
 }
 
 //==============================================================================

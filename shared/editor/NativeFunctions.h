@@ -37,7 +37,7 @@ public:
     };
 
     /** The functions in the order they are registered. */
-    static const std::array<Entry, 14> table;
+    static const std::array<Entry, 18> table;
 
     NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog);
 
@@ -77,6 +77,14 @@ public:
     juce::var applyValues (const Arguments&);
     /** Appends argument 1, as text, to the page's log. */
     juce::var praxleLog (const Arguments&);
+    /** { "on", "ids" }: whether preset loads keep the parameters listed in "ids". */
+    juce::var presetLock (const Arguments&);
+    /** Turns the preset lock on when argument 1 is true, else off; answers like presetLock. */
+    juce::var setPresetLock (const Arguments&);
+    /** Asks the audio path to silence the effect's tail. */
+    juce::var clearTail (const Arguments&);
+    /** The effect's decay curves for the page's chart (see FxProcessor::decayCurves). */
+    juce::var decayCurves (const Arguments&);
 
     //==============================================================================
     /** { "factory", "user", "current", "keep", "version" }: the presets as the page sees them. */

@@ -44,6 +44,7 @@ FxProcessor::FxProcessor (const juce::String& pluginName,
     , name (pluginName)
 {
     loadFactoryPresets();
+    readSettings();
 }
 
 FxProcessor::~FxProcessor() = default;

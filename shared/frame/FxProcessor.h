@@ -63,6 +63,9 @@ public:
     virtual void resetFx() {}
     /** Lets an effect add entries to the object sent to the page with every meter update. */
     virtual void uiLevels (juce::DynamicObject& levels) const { juce::ignoreUnused (levels); }
+    /** The effect's decay time against frequency for the page's chart, worked out from the
+        current controls off the audio thread; undefined for an effect without one. */
+    virtual juce::var decayCurves() { return {}; }
 
     //==============================================================================
     /** Kind of the current preset: "factory", or the kind a user preset was loaded or saved with. */
@@ -97,8 +100,22 @@ public:
     juce::var presetVar (const Preset& preset) const;
 
     /** Sends user preset files to folder instead of the music folder (tests); an empty File
-        restores the music folder. */
+        restores the music folder. The preset lock is read again from the settings beside it. */
     void setUserPresetDir (const juce::File& folder);
+    /** The settings file beside the user preset folder, which keeps the choices that a new
+        instance starts with. */
+    juce::File settingsFile() const;
+
+    /** True while preset loads (from the page or a host program change) leave the parameters
+        in lockableIds as they are. A/B switches, undo and redo and state restores are not
+        preset loads and set every value they hold. */
+    bool presetLock() const { return presetLockOn.load(); }
+    /** Turns the preset lock on or off; the choice is saved with the state and kept in the
+        settings file for the next new instance. */
+    void setPresetLock (bool on);
+
+    /** Asks the audio path to silence the effect's tail; callable from any thread, takes no lock. */
+    void requestTailClear() { ++tailClearGeneration; }
 
     /** Saves the current values as the user preset named after input (trimmed and made a
         safe file name of at most 64 characters) and makes it current. Returns the name it
@@ -141,6 +158,10 @@ public:
     std::atomic<int> bulkWriteSeq{0};
     /** Bumped when the page applies a set of values (A/B). */
     std::atomic<int> valuesGeneration{0};
+    /** Bumped by every request to silence the tail; the audio path acts once per change. */
+    std::atomic<int> tailClearGeneration{0};
+    /** The parameters that the preset lock keeps (the effect's level controls); set by the effect. */
+    juce::StringArray lockableIds;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     /** Largest input peak since the editor last read it. */
@@ -190,11 +211,16 @@ private:
     void refreshBypassTarget();
     void mixBypass (juce::AudioBuffer<float>& view);
     void announceValuesToHost();
+    void applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
+                             const juce::StringArray& alsoKept);
+    /** Takes the choices a new instance starts with from the settings file. */
+    void readSettings();
 
     /** Where user presets live when set (tests); empty means the music folder. */
     juce::File userPresetDirOverride;
     /** Set by a state restore: the next block tells the host every value once. */
     std::atomic<bool> hostNeedsValues{false};
+    std::atomic<bool> presetLockOn{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
 };

@@ -3,6 +3,7 @@
 #include "frame/NumberText.h"
 #include "frame/PresetFileName.h"
 #include "frame/PresetFiles.h"
+#include "frame/SettingsFile.h"
 #include "frame/StateBlob.h"
 
 #include <PraxleUI.h>
@@ -18,6 +19,8 @@ const juce::Identifier versionProperty ("version");
 const juce::Identifier presetKindProperty ("presetKind");
 const juce::Identifier presetNameProperty ("presetName");
 const juce::Identifier uiProperty ("ui");
+/** The preset lock, in the saved state and in the settings file. */
+const juce::Identifier presetLockProperty ("presetLock");
 const juce::String factoryKind ("factory");
 const juce::String userKind ("user");
 const juce::String fallbackPresetName ("Default");
@@ -156,6 +159,7 @@ void FxProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
     state.setProperty (versionProperty, 1, nullptr);
+    state.setProperty (presetLockProperty, presetLock() ? 1 : 0, nullptr);
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -175,6 +179,9 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameters.replaceState (restored);
     currentProgram =
         presetKind() == factoryKind ? std::max (0, indexOfPreset (factoryPresets, presetName())) : 0;
+    // Stored as 1 or 0. A state saved before the lock existed reads as off: its presets set
+    // every value when it was made.
+    presetLockOn = restored.getProperty (presetLockProperty).toString() == "1";
     markPresetJump();
     hostNeedsValues = true;
 }
@@ -262,11 +269,17 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
         return;
 
     BulkWrite write (*this);
-    applyValues (found->values, true);
+    applyValuesKeeping (found->values, true, presetLock() ? lockableIds : juce::StringArray());
     setCurrentPreset (kind, found->name);
 }
 
 void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMissing)
+{
+    applyValuesKeeping (values, resetMissing, {});
+}
+
+void FxProcessor::applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
+                                      const juce::StringArray& alsoKept)
 {
     const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (onMessageThread)
@@ -279,7 +292,8 @@ void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMiss
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()))
+        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()) ||
+            alsoKept.contains (ranged->getParameterID()))
             continue;
 
         float target = 0.0f;
@@ -349,6 +363,24 @@ juce::File FxProcessor::userPresetDir() const
 void FxProcessor::setUserPresetDir (const juce::File& folder)
 {
     userPresetDirOverride = folder;
+    readSettings();
+}
+
+juce::File FxProcessor::settingsFile() const
+{
+    return userPresetDir().getSiblingFile ("settings.json");
+}
+
+void FxProcessor::readSettings()
+{
+    presetLockOn = settingsfile::readFlag (settingsFile(), presetLockProperty);
+}
+
+void FxProcessor::setPresetLock (bool on)
+{
+    presetLockOn = on;
+    // A choice that cannot be kept still holds for this instance and its saved state.
+    settingsfile::writeFlag (settingsFile(), presetLockProperty, on);
 }
 
 std::vector<FxProcessor::Preset> FxProcessor::userPresets() const

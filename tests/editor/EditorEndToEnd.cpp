@@ -43,6 +43,35 @@ await log("loaded " + (await call("loadPreset", "factory", "Cathedral")).current
 juce.getToggleState("freeze").setValue(true);
 await call("setUiState", '{"e2e":true}');
 await call("setStageSize", 1363, 1584);
+
+// The menu's own items, driven as the user drives them, once the page has built its rail.
+const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
+for (let i = 0; i < 400 && !document.body.classList.contains("loaded"); i++) await settle(50);
+const menu = () => document.querySelector(".tb-btn[aria-label='Menu']").click();
+const item = (text) => [...document.querySelectorAll(".pop.menu .item")].find((b) => b.textContent === text);
+const value = (id) => juce.getSliderState(id).getScaledValue().toFixed(2);
+menu();
+await log("menu " + [...document.querySelectorAll(".pop.menu .item")].slice(0, 3)
+  .map((b) => `${b.textContent}:${b.getAttribute("role")}:${b.getAttribute("aria-checked")}`).join("|"));
+item("Keep Mix and Output").click();
+juce.getSliderState("mix").setNormalisedValue(0.77);
+await settle();
+document.querySelector(".display .name").click();
+[...document.querySelectorAll(".preset-list .item")].find((b) => b.textContent === "Small Chapel").click();
+await settle(600);
+await log(`locked load ${document.querySelector(".display .title").textContent} mix ${value("mix")}`);
+document.querySelector(".tb-btn[aria-label='Undo']").click();
+await settle(600);
+await log(`undone hall ${value("hall_decay")} mix ${value("mix")}`);
+menu();
+item("Clear Tail").click();
+menu();
+item("Decay Curves").click();
+const chart = document.querySelector(".decay-chart[role='img']");
+for (let i = 0; i < 100 && !/Room:/.test(chart.getAttribute("aria-label")); i++) await settle(50);
+const named = chart.getAttribute("aria-label");
+await log(`chart ${!chart.hidden} ${named.startsWith("Decay")} ${["125 Hz", "500 Hz", "2 kHz", "8 kHz"].every((hz) => named.includes(hz))}`);
+
 location.href = "juce://elsewhere/index.html";
 await new Promise((resolve) => setTimeout(resolve, 300));
 await log("still at " + location.href);
@@ -212,7 +241,35 @@ private:
              [this, root] { return logged ("still at " + root); }},
             {"the organ page is ready: every image, every lit knob, the font and 25 factory presets",
              [this] { return pageReady(); }},
+            {"the menu begins with its own items, their roles and states",
+             [this]
+             {
+                 return logged ("menu Keep Mix and Output:menuitemcheckbox:false|Clear Tail:menuitem:null|"
+                                "Decay Curves:menuitemcheckbox:false");
+             }},
+            {"a locked load from the list keeps Mix, and its undo leaves Mix too",
+             [this]
+             {
+                 return plugin->presetLock() && logged ("locked load Small Chapel mix 0.77") &&
+                        logged ("undone hall 9.47 mix 0.77");
+             }},
+            {"a host program change while locked keeps Mix",
+             [this] { return lockedProgramChangeKeepsMix(); }},
+            {"Clear Tail reached the processor", [this] { return plugin->tailClearGeneration.load() > 0; }},
+            {"the decay chart shows, named with its times",
+             [this] { return logged ("chart true true true"); }},
         };
+    }
+
+    /** Once the page's locked load has been undone, the host picks "Cathedral" as a program. */
+    bool lockedProgramChangeKeepsMix()
+    {
+        if (! logged ("undone hall 9.47 mix 0.77"))
+            return false;
+        if (plugin->presetName() != "Cathedral")
+            plugin->setCurrentProgram (15);
+        return plugin->presetName() == "Cathedral" &&
+               std::abs (plugin->parameters.getRawParameterValue ("mix")->load() - 0.77f) < 1e-3f;
     }
 
     void timerCallback() override

@@ -39,7 +39,7 @@ const CONTROLS = [
 
 test("every parameter has one control with its role, name and value text", async () => {
   const page = await openOrgan(browser);
-  const found = await page.$$eval("#body [role]", (els) =>
+  const found = await page.$$eval("#body [role]:not(.decay-chart)", (els) =>
     els.map((e) => [e.getAttribute("aria-label"), e.getAttribute("role"), e.getAttribute("aria-valuetext")]));
   assert.deepEqual(found.sort(), CONTROLS.map((c) => [...c]).sort());
   assert.equal(await page.getAttribute("[aria-label='Power']", "aria-checked"), "true");

@@ -75,12 +75,12 @@ protected:
 };
 } // namespace
 
-TEST_F (NativeFunctionsTest, FourteenFunctionsAreRegisteredUnderTheirNames)
+TEST_F (NativeFunctionsTest, EveryFunctionIsRegisteredUnderItsNameWithTheNewestLast)
 {
-    const juce::StringArray expected{"defaults",    "undo",         "redo",           "getUiState",
-                                     "setUiState",  "setStageSize", "setWindowWidth", "presets",
-                                     "loadPreset",  "savePreset",   "deletePreset",   "revealPresets",
-                                     "applyValues", "praxleLog"};
+    const juce::StringArray expected{
+        "defaults",       "undo",      "redo",       "getUiState",    "setUiState",   "setStageSize",
+        "setWindowWidth", "presets",   "loadPreset", "savePreset",    "deletePreset", "revealPresets",
+        "applyValues",    "praxleLog", "presetLock", "setPresetLock", "clearTail",    "decayCurves"};
     juce::StringArray inOrder;
     for (const auto& entry : NativeFunctions::table)
         inOrder.add (entry.name);

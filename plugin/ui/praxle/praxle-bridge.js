@@ -30,6 +30,12 @@ function guarded(name) {
   };
 }
 
+/** True when the processor offers the native function name; an older processor lacks the newest. */
+export function hasNative(name) {
+  const offered = window.__JUCE__.initialisationData.__juce__functions;
+  return Array.isArray(offered) && offered.includes(name);
+}
+
 /** The editor's native functions by name; each returns a promise of its answer. */
 export const native = Object.fromEntries(NATIVE_FUNCTION_NAMES.map((name) => [name, guarded(name)]));
 

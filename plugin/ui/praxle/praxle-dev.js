@@ -35,6 +35,7 @@
   };
   const uiKey = "praxle-ui-" + location.pathname;
   const userKey = "praxle-user-presets-" + location.pathname;
+  const settingsKey = "praxle-settings-" + location.pathname;
 
   // A choice's relay value is its index spread over 0..1, the form the front-end library expects.
   const choiceSteps = (c) => Math.max(1, c.choices.length - 1);
@@ -62,6 +63,10 @@
   let current = { kind: "factory", name: "Default" };
   let serial = 0;
   let user = readUserPresets();
+  // The preset lock keeps the level controls through preset loads; like the processor's settings
+  // file, the stored choice is what a new page starts with.
+  const lockIds = ["mix", "output"].filter((id) => id in sliders);
+  let locked = readLock();
 
   // ---- delivery to the page ----------------------------------------------------------------
 
@@ -176,10 +181,10 @@
     version: VERSION,
   });
 
-  function applyValues(values, fillMissing) {
+  function applyValues(values, fillMissing, alsoKept = []) {
     history.push({ snap: { ...state }, open: false });
     future.length = 0;
-    for (const id of compared()) {
+    for (const id of compared().filter((i) => !alsoKept.includes(i))) {
       if (values && id in values) state[id] = relayForm(id, values[id]);
       else if (fillMissing) state[id] = defaultRelayValue(id);
     }
@@ -193,6 +198,40 @@
     } catch (e) {
       return [];
     }
+  }
+
+  function readLock() {
+    try {
+      return JSON.parse(storage.get(settingsKey) || "{}").presetLock === true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  const lockRecord = () => ({ on: locked, ids: [...lockIds] });
+
+  function setLock(on) {
+    locked = on === true;
+    storage.set(settingsKey, JSON.stringify({ presetLock: locked }));
+    return lockRecord();
+  }
+
+  // The development stand-in for the decay model: each band's own decay time, joined by smooth
+  // steps at the crossovers. It knows nothing of the loops, so its shape is only roughly right.
+  function approximateDecayCurves() {
+    if (!("room_decay" in sliders && "hall_decay" in sliders)) return undefined;
+    const hz = Array.from({ length: 49 }, (_, i) => 100 * Math.pow(10, i / 24));
+    const step = (f, corner) => 1 / (1 + Math.pow(corner / f, 2));
+    const curve = (decay, damp) => {
+      const low = decay * state.bassmult * (1 - 0.9 * state.lowcut);
+      const high = decay * state.treblemult * (1 - 0.9 * damp);
+      return hz.map((f) => {
+        const aboveBass = step(f, state.bassxover);
+        const aboveTreble = step(f, state.treblexover);
+        return Math.max(0.05, low + (decay - low) * aboveBass + (high - decay) * aboveTreble);
+      });
+    };
+    return { hz, room: curve(state.room_decay, state.room_damp), hall: curve(state.hall_decay, state.hall_damp) };
   }
 
   const byName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true, sensitivity: "base" });
@@ -212,7 +251,7 @@
     const list = kind === "factory" ? factory : user;
     const found = list.find((p) => p.name === name);
     if (found) {
-      applyValues(found.values || {}, true);
+      applyValues(found.values || {}, true, locked ? lockIds : []);
       current = { kind: kind === "factory" ? "factory" : "user", name: found.name };
       serial++;
     }
@@ -277,6 +316,10 @@
     applyValues: (values) => {
       if (values && typeof values === "object") applyValues(values, false);
     },
+    presetLock: () => lockRecord(),
+    setPresetLock: (on) => setLock(on),
+    clearTail: () => console.log("[praxle-dev] clear tail"),
+    decayCurves: () => approximateDecayCurves(),
   };
 
   async function invoke({ name, params, resultId }) {

@@ -18,4 +18,8 @@ export const NATIVE_FUNCTION_NAMES = Object.freeze([
   "revealPresets",
   "applyValues",
   "praxleLog",
+  "presetLock",
+  "setPresetLock",
+  "clearTail",
+  "decayCurves",
 ]);

@@ -1,7 +1,7 @@
 // The page's model of presets, A/B compare slots and undo availability. The processor owns the
 // presets; this mirrors its list, works out whether the sound has drifted from the current
 // preset, keeps the two compare slots and follows undo/redo through the "levels" event.
-import { native, param, levels } from "./praxle.js";
+import { native, hasNative, param, levels } from "./praxle.js";
 
 /** True when two preset-form values count as equal: numbers within 0.1 % (0.001 below 1). */
 export function sameValue(a, b) {
@@ -44,6 +44,7 @@ export function presetModel({ onChange = () => {}, ab } = {}) {
     edited: false,
     canUndo: false,
     canRedo: false,
+    lock: { on: false, ids: [] },
     ab: savedAb
       ? { side: savedAb.side === "B" ? "B" : "A", A: savedAb.A || null, B: savedAb.B || null }
       : { side: "A", A: null, B: null },
@@ -66,7 +67,10 @@ export function presetModel({ onChange = () => {}, ab } = {}) {
     checkQueued = false;
     const preset = currentPreset();
     const stored = (preset && preset.values) || {};
-    model.edited = !!preset && compared.some((id) => id in stored && !sameValue(stored[id], presetForm(param(id))));
+    // Locked parameters were not set by the preset, so they are not edits of it.
+    const locked = model.lock.on ? model.lock.ids : [];
+    model.edited = !!preset && compared.some((id) => id in stored && !locked.includes(id) &&
+                                             !sameValue(stored[id], presetForm(param(id))));
     onChange(model);
   }
   function queueCheck() {
@@ -87,7 +91,14 @@ export function presetModel({ onChange = () => {}, ab } = {}) {
     return r;
   }
 
-  const refresh = () => native.presets().then(take);
+  function takeLock(r) {
+    if (!r || typeof r !== "object") return;
+    model.lock = { on: r.on === true, ids: Array.isArray(r.ids) ? r.ids : [] };
+    queueCheck();
+  }
+  // A restored state brings its own lock, and it changes the preset serial like a load.
+  const refreshLock = () => (hasNative("presetLock") ? native.presetLock().then(takeLock) : Promise.resolve());
+  const refresh = () => Promise.all([native.presets().then(take), refreshLock()]).then(([r]) => r);
   const load = (kind, name) => native.loadPreset(kind, name).then(take);
 
   const ready = refresh().then(() => {
@@ -123,6 +134,8 @@ export function presetModel({ onChange = () => {}, ab } = {}) {
     remove: (name) => native.deletePreset(name).then(take),
     reveal: () => native.revealPresets(),
     reset: () => load("factory", model.factory.length ? model.factory[0].name : "Default"),
+    /** Turns the lock on or off: while on, preset loads leave model.lock.ids alone. */
+    setLock: (on) => native.setPresetLock(!!on).then(takeLock),
     toggleAB() {
       const sound = values();
       const side = model.ab.side;

@@ -1,7 +1,7 @@
 // The maker's top rail: preset display and list, undo/redo, A/B compare and copy, save and the
 // menu. Each plug-in passes its own rail and button art with their measurements; colours and
 // motion come from the page's style sheet, so this module only builds, places and wires.
-import { native, tip, saveUiState, make } from "./praxle.js";
+import { native, hasNative, tip, saveUiState, make } from "./praxle.js";
 import { presetModel } from "./praxle-presets.js";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -68,9 +68,13 @@ function flash(btn) {
   btn.flashTimer = setTimeout(() => ink.classList.remove("flash"), FLASH_MS);
 }
 
-/** Builds the rail in root; settles with the preset model once the presets have arrived. */
+/** Builds the rail in root; settles with the preset model once the presets have arrived. A plug-in's
+    own menu items (settings.items) head the menu: { text, needs, checked(presets), action(presets) },
+    shown only when the processor offers the native function needs; with checked the item is a
+    checkbox that shows its state. */
 export async function buildTopbar(root, settings) {
   const { cx, ui, name = "", rail, button, baseWidth = 864 } = settings;
+  const ownItems = (settings.items || []).filter((it) => !it.needs || hasNative(it.needs));
   const { inner = 408, pitch = 62 } = settings.groups || {};
   const size = button.size ?? 44;
   const railX = (x) => cx + (x - rail.ax) * rail.scale;
@@ -227,9 +231,26 @@ export async function buildTopbar(root, settings) {
     return b;
   }
 
+  function ownItem(it) {
+    const b = menuItem(it.text, async () => {
+      closeAll();
+      await it.action(presets);
+    });
+    if (!it.checked) return;
+    const on = !!it.checked(presets);
+    b.setAttribute("role", "menuitemcheckbox");
+    b.setAttribute("aria-checked", String(on));
+    b.classList.add("check");
+    b.classList.toggle("on", on);
+  }
+
   function fillMenu() {
     const m = presets.model;
     menuPop.replaceChildren();
+    if (ownItems.length) {
+      ownItems.forEach(ownItem);
+      make("hr", "", menuPop);
+    }
     make("h3", "", menuPop, "Window size");
     const chips = make("div", "chips", menuPop);
     const chosen = ui.size ?? 1;

@@ -6,7 +6,7 @@
 // This is the runtime's entry: pages import from here, and importing it starts the runtime. The
 // order below is the start-up order: bind the native functions and hook errors, ask for the
 // defaults, then listen for the undo keys.
-export { native, log, levels } from "./praxle-bridge.js";
+export { native, hasNative, log, levels } from "./praxle-bridge.js";
 export { ready, param } from "./praxle-param.js";
 import "./praxle-keys.js";
 export { clamp, isLogTaper, toPosition, fromPosition } from "./praxle-taper.js";

@@ -24,12 +24,14 @@ function recordNativeCalls() {
 /** The page's storage key for its UI state in the development back end. */
 export const UI_KEY = "praxle-ui-/ui/index.html";
 
-/** Opens the organ page; ui (an object) is stored as its saved UI state before it loads. */
-export async function openOrgan(browser, { query = "", ui, viewport } = {}) {
+/** Opens the organ page; ui (an object) is stored as its saved UI state before it loads, and
+    init (a function) runs in the page before any of its scripts. */
+export async function openOrgan(browser, { query = "", ui, viewport, init } = {}) {
   const page = await browser.open();
   if (viewport) await page.setViewportSize(viewport);
   if (ui) await page.evaluate(([k, v]) => localStorage.setItem(k, v), [UI_KEY, JSON.stringify(ui)]);
   await page.addInitScript(recordNativeCalls);
+  if (init) await page.addInitScript(init);
   await page.goto(`${browser.origin}/ui/index.html${query}`);
   await page.waitForFunction(() => document.body.classList.contains("loaded"), null, { timeout: WAIT_MS });
   return page;

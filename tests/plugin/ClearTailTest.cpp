@@ -1,0 +1,167 @@
+// Clear Tail as the audio thread carries it out: the tails of both pairs gone within 20 ms,
+// without a click, without allocating, also in the middle of a pair switch; and a frozen
+// network that freezes anew on what comes in next.
+#include "frame/FxProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+int samplesIn (double seconds)
+{
+    return static_cast<int> (seconds * rate);
+}
+
+class ClearTail : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A dark tail (no highs, no sharp edges), so that the largest jump from one sample to
+        // the next is far below the tail's level: a cut would stand out.
+        for (const auto& [id, value] : {std::pair{"room_decay", 1.5f},
+                                        {"hall_decay", 3.0f},
+                                        {"room_damp", 1.0f},
+                                        {"hall_damp", 1.0f},
+                                        {"treblemult", 0.1f},
+                                        {"treblexover", 1000.0f},
+                                        {"room_predelay", 0.0f},
+                                        {"hall_predelay", 0.0f},
+                                        {"mix", 0.5f}})
+            set (id, value);
+        plugin->prepareToPlay (rate, blockSize);
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* p = plugin->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    /** Processes seconds of noise at level (0: silence) and appends both output channels. */
+    void run (double seconds, float level)
+    {
+        std::uniform_real_distribution<float> noise (-level, level);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int left = samplesIn (seconds); left > 0; left -= blockSize)
+        {
+            const auto n = std::min (blockSize, left);
+            block.setSize (2, n, false, false, true);
+            for (int i = 0; i < n; ++i)
+                block.setSample (0, i, noise (random)), block.setSample (1, i, block.getSample (0, i));
+            plugin->processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                out[(size_t)c].insert (out[(size_t)c].end(), block.getReadPointer (c),
+                                       block.getReadPointer (c) + n);
+        }
+    }
+
+    int now() const { return (int)out[0].size(); }
+
+    /** The largest |sample| over both channels in [from, to). */
+    float peak (int from, int to) const
+    {
+        float p = 0.0f;
+        for (const auto& channel : out)
+            for (int i = from; i < to; ++i)
+                p = std::max (p, std::abs (channel[(size_t)i]));
+        return p;
+    }
+
+    /** The largest sample-to-sample jump over both channels in [from, to). */
+    float largestJump (int from, int to) const
+    {
+        float jump = 0.0f;
+        for (const auto& channel : out)
+            for (int i = std::max (from, 1); i < to; ++i)
+                jump = std::max (jump, std::abs (channel[(size_t)i] - channel[(size_t)i - 1]));
+        return jump;
+    }
+
+    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter())};
+    std::mt19937 random{7};
+    std::array<std::vector<float>, 2> out;
+};
+} // namespace
+
+TEST_F (ClearTail, BothPairsFallSilentWithin20msWithoutAClickOrAnAllocation)
+{
+    const struct
+    {
+        const char* when;
+        std::function<void()> beforeTheRequest;
+    } cases[] = {
+        {"ringing", [] {}},
+        {"during a pair switch",
+         [this]
+         {
+             // A preset load hands the old tail over to a fresh pair, which takes a while in silence.
+             plugin->loadPreset ("factory", "Crypt");
+             run (0.02, 0.0f);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        out = {};
+        run (0.25, 0.5f);
+        run (0.3, 0.0f);
+        c.beforeTheRequest();
+        const auto request = now();
+        const auto window = samplesIn (0.02);
+
+        plugin->requestTailClear();
+        {
+            praxle::test::AllocationCounter counter;
+            run (0.05, 0.0f);
+            EXPECT_EQ (counter.count(), 0u) << c.when;
+        }
+
+        const auto tailJump = largestJump (request - window, request);
+        // What a cut would leave: the tail's level in its last millisecond, well above its jumps.
+        ASSERT_GT (peak (request - samplesIn (0.001), request), 2.0f * tailJump) << c.when;
+        EXPECT_LE (largestJump (request, request + window), 1.2f * tailJump) << c.when;
+        EXPECT_LT (peak (request + window, now()), 1e-9f) << c.when;
+    }
+}
+
+TEST_F (ClearTail, AFrozenTailIsClearedAndFreezeCapturesWhatPlaysAsItDoesWhenSwitchedOn)
+{
+    // Short decays: anything still sounding half a second after the input is held by freeze.
+    set ("room_decay", 0.3f);
+    set ("hall_decay", 0.3f);
+    run (0.25, 0.5f);
+    set ("freeze", 1.0f);
+    run (0.2, 0.0f);
+    const auto frozen = peak (now() - samplesIn (0.02), now());
+    ASSERT_GT (frozen, 1e-2f);
+
+    // Cleared in silence: freeze stays on and holds the silence.
+    plugin->requestTailClear();
+    const auto request = now();
+    run (0.1, 0.0f);
+    EXPECT_LT (peak (request + samplesIn (0.02), now()), 1e-9f);
+    EXPECT_EQ (plugin->parameters.getRawParameterValue ("freeze")->load(), 1.0f);
+
+    // Cleared while something quieter plays: that is what freeze holds from then on.
+    run (0.05, 0.05f);
+    plugin->requestTailClear();
+    run (0.1, 0.05f);
+    const auto inputEnd = now();
+    run (0.6, 0.0f);
+    const auto early = peak (inputEnd + samplesIn (0.1), inputEnd + samplesIn (0.2));
+    const auto late = peak (inputEnd + samplesIn (0.5), inputEnd + samplesIn (0.6));
+    EXPECT_GT (early, 1e-4f);
+    EXPECT_LT (early, frozen / 3.0f);
+    EXPECT_NEAR (20.0f * std::log10 (late / early), 0.0f, 3.0f);
+}

@@ -1,0 +1,169 @@
+// The decay chart's curves: what the page receives, when they are worked out again, and that
+// they describe the sound: octave-band T30 of rendered impulse responses against the curves.
+#include "editor/NativeFunctions.h"
+#include "frame/FxProcessor.h"
+#include "support/DecayAnalysis.h"
+
+#include "dsp/DecayModel.h"
+#include "dsp/ReverbEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+using praxle::dsp::EngineParams;
+using praxle::dsp::Network;
+
+constexpr double rate = 48000.0;
+
+std::unique_ptr<praxle::FxProcessor> makePlugin()
+{
+    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+}
+
+void set (praxle::FxProcessor& plugin, const char* id, float value)
+{
+    auto* p = plugin.parameters.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+std::vector<double> numbers (const juce::var& array)
+{
+    std::vector<double> values;
+    for (const auto& v : *array.getArray())
+        values.push_back ((double)v);
+    return values;
+}
+
+/** A curve's time at hz, interpolated on the log-frequency axis and held beyond its ends. */
+double timeAt (const std::vector<double>& hz, const std::vector<double>& seconds, double f)
+{
+    if (f <= hz.front())
+        return seconds.front();
+    for (size_t i = 1; i < hz.size(); ++i)
+        if (f <= hz[i])
+        {
+            const double w = std::log (f / hz[i - 1]) / std::log (hz[i] / hz[i - 1]);
+            return seconds[i - 1] + w * (seconds[i] - seconds[i - 1]);
+        }
+    return seconds.back();
+}
+
+/** One network's impulse response, long enough for the -35 dB point of its slowest band. */
+std::array<std::vector<float>, 2> impulseResponse (const EngineParams& params, Network network,
+                                                   double longest)
+{
+    auto engine = std::make_unique<praxle::dsp::ReverbEngine>();
+    engine->prepare (rate, network);
+    engine->params = params;
+    engine->updateDerived();
+    engine->reset();
+    const auto length = static_cast<size_t> ((0.7 * longest + 0.2) * rate);
+    std::array<std::vector<float>, 2> ir{std::vector<float> (length), std::vector<float> (length)};
+    for (size_t n = 0; n < length; ++n)
+        engine->process (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, ir[0][n], ir[1][n], 1.0f);
+    return ir;
+}
+} // namespace
+
+TEST (DecayCurves, ThePageReceivesBothNetworksCurvesFrom100HzTo10kHzByTheModel)
+{
+    auto plugin = makePlugin();
+    praxle::NativeFunctions functions{*plugin, {}, praxle::PageLog (juce::File())};
+    const auto answer = functions.call ("decayCurves", {});
+    const auto hz = numbers (answer["hz"]);
+    ASSERT_GT (hz.size(), 40u);
+    EXPECT_DOUBLE_EQ (hz.front(), 100.0);
+    EXPECT_NEAR (hz.back(), 10000.0, 1e-9);
+    for (size_t i = 1; i < hz.size(); ++i) // even steps on a log axis
+        EXPECT_NEAR (std::log (hz[i] / hz[i - 1]), std::log (hz[1] / hz[0]), 1e-12);
+
+    EngineParams room; // the defaults of the parameter table, before any host rate is known
+    room.size = 0.3f, room.decay = 1.12704945f, room.damp = 0.5f, room.lowCut = 0.1f;
+    const auto loop = praxle::dsp::loopDecayFor (room, Network::room, rate);
+    const auto seconds = numbers (answer["room"]);
+    ASSERT_EQ (seconds.size(), hz.size());
+    for (size_t i = 0; i < hz.size(); i += 12)
+    {
+        // The parameters hold their defaults to within a float's last bits.
+        const double model = praxle::dsp::decayAt (room, Network::room, rate, loop, hz[i]);
+        EXPECT_NEAR (seconds[i], model, 1e-5 * model) << hz[i];
+    }
+    EXPECT_EQ (numbers (answer["hall"]).size(), hz.size());
+}
+
+TEST (DecayCurves, AreWorkedOutAgainOnlyWhenADecayControlOrTheRateChanges)
+{
+    auto plugin = makePlugin();
+    const auto first = plugin->decayCurves();
+    EXPECT_EQ (plugin->decayCurves().getDynamicObject(), first.getDynamicObject());
+
+    set (*plugin, "hall_decay", 8.0f);
+    const auto longer = plugin->decayCurves();
+    EXPECT_NE (longer.getDynamicObject(), first.getDynamicObject());
+    EXPECT_GT ((double)longer["hall"][48], (double)first["hall"][48]);
+    EXPECT_EQ (longer["room"][48], first["room"][48]);
+
+    plugin->setRateAndBufferSizeDetails (96000.0, 512);
+    EXPECT_NE (plugin->decayCurves().getDynamicObject(), longer.getDynamicObject());
+}
+
+TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
+{
+    // Curves through the plug-in, sound from the engine with the same controls. An octave band's
+    // T30 follows the longest-ringing part of the band, so each band is compared with the curve
+    // seen through the same band-pass; where the curve is flat across a band that is its time
+    // at the centre.
+    const struct
+    {
+        Network network;
+        float size, decay, damp, lowCut, bassMult, trebleMult, bassXover, trebleXover;
+    } cases[] = {
+        {Network::room, 0.3f, 1.0f, 0.5f, 0.1f, 1.3f, 0.5f, 400.0f, 3500.0f},
+        {Network::room, 0.6f, 0.7f, 0.0f, 0.0f, 1.0f, 1.0f, 400.0f, 3500.0f},
+        {Network::hall, 0.75f, 1.0f, 0.3f, 0.0f, 1.3f, 0.6f, 250.0f, 5000.0f},
+        {Network::hall, 0.5f, 0.9f, 0.6f, 0.3f, 2.0f, 0.4f, 150.0f, 2000.0f},
+    };
+    double largestError = 0.0;
+    for (const auto& c : cases)
+    {
+        auto plugin = makePlugin();
+        const auto prefix = juce::String (c.network == Network::room ? "room" : "hall");
+        set (*plugin, (prefix + "_size").toRawUTF8(), c.size);
+        set (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
+        set (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
+        for (const auto& [id, value] : {std::pair{"lowcut", c.lowCut},
+                                        {"bassmult", c.bassMult},
+                                        {"treblemult", c.trebleMult},
+                                        {"bassxover", c.bassXover},
+                                        {"treblexover", c.trebleXover}})
+            set (*plugin, id, value);
+        plugin->setRateAndBufferSizeDetails (rate, 512);
+        const auto answer = plugin->decayCurves();
+        const auto hz = numbers (answer["hz"]);
+        const auto seconds = numbers (answer[prefix.toRawUTF8()]);
+
+        EngineParams params;
+        params.size = c.size, params.decay = c.decay, params.damp = c.damp, params.lowCut = c.lowCut;
+        params.bassMult = c.bassMult, params.trebleMult = c.trebleMult;
+        params.bassXover = c.bassXover, params.trebleXover = c.trebleXover;
+        const auto ir =
+            impulseResponse (params, c.network, *std::max_element (seconds.begin(), seconds.end()));
+
+        for (const double band : {250.0, 500.0, 1000.0, 2000.0, 4000.0})
+        {
+            const double expected = praxle::test::expectedOctaveBandT30 (
+                [&] (double f) { return timeAt (hz, seconds, f); }, band);
+            const double measured = 0.5 * (praxle::test::octaveBandT30 (ir[0], band, rate) +
+                                           praxle::test::octaveBandT30 (ir[1], band, rate));
+            const double error = std::abs (measured / expected - 1.0);
+            largestError = std::max (largestError, error);
+            EXPECT_LT (error, 0.10) << prefix << " " << c.decay << " s at " << band << " Hz: measured "
+                                    << measured << " s, curve " << expected << " s";
+        }
+    }
+    std::cout << "[ curves ] largest difference from the measured T30: " << 100.0 * largestError << " %\n";
+}
