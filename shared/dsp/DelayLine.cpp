@@ -28,7 +28,7 @@ void DelayLine::allocate (std::size_t minimumLength)
     writeIndex = 0;
 }
 
-void DelayLine::pushBlock (const float* x, std::size_t count) noexcept
+void DelayLine::pushRun (const float* x, std::size_t count) noexcept
 {
     const std::size_t length = mask + 1;
     while (count > 0)
