@@ -28,13 +28,8 @@ void DelayLine::allocate (std::size_t minimumLength)
     writeIndex = 0;
 }
 
-void DelayLine::pushBlock (const float* x, std::size_t count) noexcept
+void DelayLine::pushRun (const float* x, std::size_t count) noexcept
 {
-    if (count == 1)
-    {
-        push (*x);
-        return;
-    }
     const std::size_t length = mask + 1;
     while (count > 0)
     {

@@ -32,7 +32,13 @@ public:
     }
 
     /** Stores `count` samples in order, as that many push() calls would. */
-    void pushBlock (const float* x, std::size_t count) noexcept;
+    void pushBlock (const float* x, std::size_t count) noexcept
+    {
+        if (count == 1)
+            push (*x);
+        else
+            pushRun (x, count);
+    }
 
     /** Zeroes every sample, keeping the write position. */
     void clear() noexcept;
@@ -103,6 +109,8 @@ public:
     static_assert (longestLinearRun < mirroredSlots, "a run of linear reads never wraps");
 
 private:
+    void pushRun (const float* x, std::size_t count) noexcept;
+
     const float* kernel = nullptr; // row 0 of the oldest-first kernel table; null until allocate()
     std::vector<float> buffer;
     std::size_t writeIndex = 0;

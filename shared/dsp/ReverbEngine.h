@@ -81,6 +81,7 @@ public:
     /** Samples whose loop reads are planned together: short enough for their working set to stay in
         the first-level cache. */
     static constexpr int maxBlock = 32;
+    static_assert (maxBlock == lineCount, "a run's samples and lines transpose as a square");
 
     /** Runs the hot loops with `chosen` instead of the fastest kernels this CPU supports. */
     void useKernels (const SimdKernels& chosen) noexcept { kernels = &chosen; }
@@ -184,6 +185,10 @@ private:
     /** Runs the loops for `count` planned samples from `first` on: reads, filters and mixes sample by
         sample, then writes each line's run at once. */
     void runLoops (int first, int count, float* outL, float* outR) noexcept;
+    /** The loop filters over a run's reads, sample by sample while any coefficient moves. */
+    void filterRun (int first, int count) noexcept;
+    /** Writes the run's samples from `mixed` into the lines. */
+    void writeRun (int count) noexcept;
     void retargetLoopFilters (const SamplePlan& plan) noexcept;
     void refreshLineBank() noexcept;
     void advanceLineBank() noexcept;
@@ -208,6 +213,8 @@ private:
     std::array<SamplePlan, maxBlock> plans{};
     // The mixed line outputs of a run, sample by sample, before they are written back.
     alignas (32) std::array<std::array<float, lineCount>, maxBlock> mixed{};
+    // The same, line by line, as they are written.
+    alignas (32) std::array<std::array<float, maxBlock>, lineCount> lineRuns{};
 };
 
 } // namespace praxle::dsp

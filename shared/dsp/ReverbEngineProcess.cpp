@@ -308,6 +308,7 @@ int ReverbEngine::independentSamples (int first, int count) const noexcept
 
 void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noexcept
 {
+    // None of the run's reads depends on what the run writes, so the writes wait until its end.
     refreshLineBank();
     const float* signs = network == Network::hall ? hallMixSigns.data() : unitSigns.data();
     for (int j = 0; j < count; ++j)
@@ -316,30 +317,39 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
         retargetLoopFilters (plan);
         float* o = mixed[j].data();
         readLines (plan, static_cast<std::size_t> (j), o);
+        advanceLineBank();
         filterLines (plan.freeze, o);
         kernels->hadamard32 (o, signs);
         float sums[2];
         kernels->dotPair32 (o, kTapL.data(), kTapR.data(), sums);
         outL[first + j] = dcBlockL.process (sums[0]);
         outR[first + j] = dcBlockR.process (sums[1]);
-        advanceLineBank();
-    }
 
-    // Even lines take the left input, odd lines the right.
-    float inject[2][maxBlock];
-    for (int j = 0; j < count; ++j)
-    {
-        inject[0][j] = plans[first + j].injectL;
-        inject[1][j] = plans[first + j].injectR;
+        // Even lines take the left input, odd lines the right; the signs are +-1, so the products are
+        // those of scaling the input by its sign.
+        alignas (32) float injected[lineCount];
+        for (int k = 0; k < lineCount; k += 2)
+        {
+            injected[k] = plan.injectL;
+            injected[k + 1] = plan.injectR;
+        }
+        for (int k = 0; k < lineCount; ++k)
+            o[k] += injected[k] * kSignIn[k];
     }
+    writeRun (count);
+}
+
+void ReverbEngine::writeRun (int count) noexcept
+{
+    if (count == 1)
+    {
+        for (int k = 0; k < lineCount; ++k)
+            lines[k].push (mixed[0][static_cast<std::size_t> (k)]);
+        return;
+    }
+    kernels->linesFromSamples (mixed[0].data(), count, lineRuns[0].data());
     for (int k = 0; k < lineCount; ++k)
-    {
-        alignas (32) float written[maxBlock];
-        const float* injected = inject[k & 1];
-        for (int j = 0; j < count; ++j)
-            written[j] = mixed[j][k] + injected[j] * kSignIn[k];
-        lines[k].pushBlock (written, static_cast<std::size_t> (count));
-    }
+        lines[k].pushBlock (lineRuns[static_cast<std::size_t> (k)].data(), static_cast<std::size_t> (count));
 }
 
 void ReverbEngine::process (const float* inL, const float* inR, float* outL, float* outR,

@@ -107,8 +107,9 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
     duckSmoother.setTarget (controls.duck);
     thresholdSmoother.setTarget (controls.duckThresholdDb);
 
-    const auto attack = -1.0f / (0.002f * sampleRate);
-    const auto release = -1.0f / (std::max (controls.duckReleaseMs, 1.0f) * 0.001f * sampleRate);
+    // The ducking envelope's per-sample coefficients, fixed for the block.
+    const auto attack = std::exp (-1.0f / (0.002f * sampleRate));
+    const auto release = std::exp (-1.0f / (std::max (controls.duckReleaseMs, 1.0f) * 0.001f * sampleRate));
     const auto silentInputAtEnd = SleepGate::trailingSilence (left, right, numSamples);
     wetPeak = 0.0f;
     for (int start = 0; start < numSamples; start += ReverbEngine::maxBlock)
@@ -293,7 +294,7 @@ void RoomHallEngine::countDownOutgoing (const Pair& outgoing, float zL, float zR
 float RoomHallEngine::duckGain (float inL, float inR, float attack, float release) noexcept
 {
     const auto peak = std::max (std::abs (inL), std::abs (inR));
-    const auto k = std::exp (peak > duckEnvelope ? attack : release);
+    const auto k = peak > duckEnvelope ? attack : release;
     duckEnvelope = k * duckEnvelope + (1.0f - k) * peak;
 
     const auto falling = duckSmoother.current() > duckSmoother.stage1.target;

@@ -56,6 +56,9 @@ struct SimdKernels
     /** The dot products of the 32 lanes of `x` with `weightsL` and with `weightsR`, into sums[0] and
         sums[1]. */
     void (*dotPair32) (const float* x, const float* weightsL, const float* weightsR, float* sums);
+    /** Turns `count` (at most 32) rows of 32 lanes, one per sample, into 32 rows of 32 samples, one per
+        lane: lines[k * 32 + j] = samples[j * 32 + k]. Reads whole groups of eight sample rows. */
+    void (*linesFromSamples) (const float* samples, int count, float* lines);
     /** Advances the 32 modulators one sample at `depth` samples and writes each line's delay
         (`base` plus the offset, in samples) to `delays`. */
     void (*modulate32) (LineModulators& mods, double depth, const float* base, double* delays);

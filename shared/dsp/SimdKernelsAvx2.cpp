@@ -12,8 +12,8 @@ namespace praxle::dsp
 const SimdKernels& avx2KernelTable()
 {
     static const SimdKernels kernels{
-        "avx2",           fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, modulate32Kernel};
+        "avx2",           fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
+        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
     return kernels;
 }
 

@@ -12,8 +12,8 @@ namespace praxle::dsp
 const SimdKernels& avx512KernelTable()
 {
     static const SimdKernels kernels{
-        "avx512",         fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, modulate32Kernel};
+        "avx512",         fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
+        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
     return kernels;
 }
 

@@ -11,8 +11,8 @@ namespace praxle::dsp
 const SimdKernels& baselineKernels()
 {
     static const SimdKernels kernels{
-        "sse2",           fdnReadKernel,   readLines32Kernel, loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, modulate32Kernel};
+        "sse2",           fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
+        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
     return kernels;
 }
 

@@ -251,6 +251,42 @@ inline void hadamard32Kernel (float* io, const float* signs)
     }
 }
 
+/** Transposes an 8 x 8 block: row i of `rows` (eight floats apart by `rowStride`) becomes column i of
+    the rows written to `columns` (`columnStride` apart). */
+inline void transpose8x8 (const float* rows, int rowStride, float* columns, int columnStride)
+{
+    Vec8 r[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = load8 (rows + i * rowStride);
+    Vec8 a[8];
+    for (int i = 0; i < 8; i += 2)
+    {
+        a[i] = PRAXLE_SHUFFLE8 (r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        a[i + 1] = PRAXLE_SHUFFLE8 (r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    Vec8 b[8];
+    for (int i = 0; i < 8; i += 4)
+        for (int half = 0; half < 2; ++half)
+        {
+            b[i + 2 * half] = PRAXLE_SHUFFLE8 (a[i + half], a[i + 2 + half], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + 2 * half + 1] = PRAXLE_SHUFFLE8 (a[i + half], a[i + 2 + half], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    for (int i = 0; i < 4; ++i)
+    {
+        store8 (columns + i * columnStride, PRAXLE_SHUFFLE8 (b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11));
+        store8 (columns + (i + 4) * columnStride,
+                PRAXLE_SHUFFLE8 (b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15));
+    }
+}
+
+inline void linesFromSamplesKernel (const float* samples, int count, float* lines)
+{
+    for (int first = 0; first < count; first += 8)
+        for (int lane = 0; lane < lineCount; lane += 8)
+            transpose8x8 (samples + first * lineCount + lane, lineCount, lines + lane * lineCount + first,
+                          lineCount);
+}
+
 inline void dotPair32Kernel (const float* x, const float* weightsL, const float* weightsR, float* sums)
 {
     Vec8 left{};

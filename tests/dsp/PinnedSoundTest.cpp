@@ -95,14 +95,15 @@ struct Case
     std::string name;
     double sampleRate;
     int samples;
-    // Renders the case and returns the hash of its output.
-    std::function<std::uint64_t (const Case&)> render;
+    // Renders the case with the given kernels and returns the hash of its output.
+    std::function<std::uint64_t (const Case&, const praxle::dsp::SimdKernels&)> render;
 };
 
-std::uint64_t renderEngine (const Case& c, ReverbEngine::Network network, EngineParams first,
-                            EngineParams second)
+std::uint64_t renderEngine (const Case& c, const praxle::dsp::SimdKernels& kernels,
+                            ReverbEngine::Network network, EngineParams first, EngineParams second)
 {
     auto engine = std::make_unique<ReverbEngine>();
+    engine->useKernels (kernels);
     engine->prepare (c.sampleRate, network);
     engine->params = first;
     engine->updateDerived();
@@ -124,9 +125,11 @@ std::uint64_t renderEngine (const Case& c, ReverbEngine::Network network, Engine
     return hash.hash;
 }
 
-std::uint64_t renderPair (const Case& c, RoomHallParams first, RoomHallParams second)
+std::uint64_t renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels, RoomHallParams first,
+                          RoomHallParams second)
 {
     auto pair = std::make_unique<RoomHallEngine::Pair>();
+    pair->useKernels (kernels);
     pair->prepare (static_cast<float> (c.sampleRate));
     pair->reset();
     pair->set (first, true);
@@ -147,9 +150,11 @@ std::uint64_t renderPair (const Case& c, RoomHallParams first, RoomHallParams se
 }
 
 // Blocks of 100 through the whole path; `controls` gives the snapshot for each block.
-std::uint64_t renderPath (const Case& c, const std::function<RoomHallParams (int block)>& controls)
+std::uint64_t renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels,
+                          const std::function<RoomHallParams (int block)>& controls)
 {
     auto engine = std::make_unique<RoomHallEngine>();
+    engine->useKernels (kernels);
     engine->prepare (static_cast<float> (c.sampleRate));
     TestInput input;
     Fnv1a64 hash;
@@ -190,27 +195,27 @@ std::vector<Case> cases()
         const int samples = static_cast<int> (0.4 * rate);
         const std::string at = rate == 44100.0 ? " at 44.1 kHz" : " at 96 kHz";
         list.push_back ({"engine room, size and pre-delay glide" + at, rate, samples,
-                         [] (const Case& c)
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
                          {
                              EngineParams later;
                              later.size = 0.95f;
                              later.preDelay = 120.0f;
                              later.decay = 0.7f;
-                             return renderEngine (c, Network::room, EngineParams{}, later);
+                             return renderEngine (c, kernels, Network::room, EngineParams{}, later);
                          }});
         list.push_back ({"engine hall, freeze engages" + at, rate, samples,
-                         [] (const Case& c)
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
                          {
                              EngineParams frozen;
                              frozen.freeze = true;
                              frozen.size = 0.1f;
-                             return renderEngine (c, Network::hall, EngineParams{}, frozen);
+                             return renderEngine (c, kernels, Network::hall, EngineParams{}, frozen);
                          }});
-        list.push_back ({"pair parallel, glide to series" + at, rate, samples, [] (const Case& c) {
-                             return renderPair (c, RoomHallParams{}, glidedTo (RoomHallParams{}));
-                         }});
+        list.push_back ({"pair parallel, glide to series" + at, rate, samples,
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         { return renderPair (c, kernels, RoomHallParams{}, glidedTo (RoomHallParams{})); }});
         list.push_back ({"pair series, extreme settings" + at, rate, samples,
-                         [] (const Case& c)
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
                          {
                              RoomHallParams p;
                              p.series = true;
@@ -221,20 +226,20 @@ std::vector<Case> cases()
                              RoomHallParams q = p;
                              q.room.size = 1.0f;
                              q.hall.size = 0.0f;
-                             return renderPair (c, p, q);
+                             return renderPair (c, kernels, p, q);
                          }});
         list.push_back ({"pair freezes while ringing" + at, rate, samples,
-                         [] (const Case& c)
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
                          {
                              RoomHallParams frozen;
                              frozen.room.freeze = frozen.hall.freeze = true;
                              frozen.room.size = 0.7f; // ignored until the engines are unfrozen
-                             return renderPair (c, RoomHallParams{}, frozen);
+                             return renderPair (c, kernels, RoomHallParams{}, frozen);
                          }});
         list.push_back ({"audio path, pair switch and back, ducking" + at, rate, samples,
-                         [] (const Case& c)
+                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
                          {
-                             return renderPath (c,
+                             return renderPath (c, kernels,
                                                 [&] (int block)
                                                 {
                                                     RoomHallParams p;
@@ -273,7 +278,8 @@ const std::map<std::string, std::vector<std::uint64_t>> pinned = {
 };
 } // namespace
 
-// These hashes pin the sound on purpose: a refactoring must not change a single sample.
+// These hashes pin the sound on purpose: a refactoring must not change a single sample. The kernels this
+// CPU runs are checked, and the SSE2 baseline as well, which these machines would otherwise never run.
 TEST (PinnedSound, RendersMatchTheirPinnedHashes)
 {
 #if defined(__clang__)
@@ -281,12 +287,17 @@ TEST (PinnedSound, RendersMatchTheirPinnedHashes)
     // the gcc build's in the last bits; the hashes are gcc's.
     GTEST_SKIP() << "the hashes are pinned for gcc builds";
 #endif
-    const std::string path = praxle::dsp::simdKernels().name;
-    const auto found = pinned.find (path);
-    if (found == pinned.end() || found->second.empty())
-        GTEST_SKIP() << "no hashes pinned for the " << path << " kernels";
     const auto all = cases();
-    ASSERT_EQ (found->second.size(), all.size());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        EXPECT_EQ (all[i].render (all[i]), found->second[i]) << all[i].name << " (" << path << ")";
+    for (const auto* kernels : {&praxle::dsp::simdKernels(), &praxle::dsp::baselineKernels()})
+    {
+        const std::string path = kernels->name;
+        const auto found = pinned.find (path);
+        ASSERT_NE (found, pinned.end()) << "no hashes pinned for the " << path << " kernels";
+        ASSERT_EQ (found->second.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ (all[i].render (all[i], *kernels), found->second[i])
+                << all[i].name << " (" << path << ")";
+        if (kernels == &praxle::dsp::baselineKernels())
+            break; // this CPU runs the baseline itself
+    }
 }
