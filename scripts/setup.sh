@@ -15,7 +15,7 @@ mkdir -p "$deps"
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 debianPackages=(
-  build-essential cmake ninja-build pkg-config ccache git xz-utils
+  build-essential cmake ninja-build pkg-config ccache git xz-utils patch
   libgtk-3-dev libwebkit2gtk-4.1-dev libasound2-dev libcurl4-gnutls-dev
   libfreetype-dev libfontconfig-dev libwebp-dev libjpeg-dev libpng-dev
   libflac-dev libvorbis-dev libopus-dev libopusfile-dev libopusenc-dev
@@ -88,11 +88,20 @@ unpackFromSuite() {
   rm -rf "$work"
 }
 
-# JUCE 9: modules, CMake package config and the prebuilt juceaide.
-if [ ! -f "$deps/juce/.done" ]; then
+# JUCE 9: modules, CMake package config and the prebuilt juceaide, with our fixes to the
+# framework (patches/juce, each explained at its top). The stamp names the patches applied,
+# so a new or changed patch unpacks the framework afresh.
+jucePatches=("$root"/patches/juce/*.patch)
+juceStamp=$(cat "${jucePatches[@]}" | sha1sum | cut -c1-12)
+if [ "$(cat "$deps/juce/.done" 2>/dev/null)" != "$juceStamp" ]; then
   rm -rf "$deps/juce"
   unpackFromSuite unstable "$deps/juce" juce-modules-source juce-modules-source-data
-  touch "$deps/juce/.done"
+  for p in "${jucePatches[@]}"; do
+    if ! patch -d "$deps/juce" -p1 --forward --batch --binary --quiet <"$p"; then
+      echo "setup: $(basename "$p") no longer applies to this framework release; check whether it is still needed" >&2
+    fi
+  done
+  echo "$juceStamp" >"$deps/juce/.done"
 fi
 
 # juceaide from unstable needs unstable's C library: a private runtime, used only by the wrapper.

@@ -7,6 +7,7 @@
 #include "Signals.h"
 
 #include <iostream>
+#include <thread>
 
 namespace praxle::host
 {
@@ -43,6 +44,39 @@ TEST_F (EditorWhileProcessing, OpeningAndClosingTheEditorLeavesTheAudioClean)
     std::cout << "[ measured ] " << hosted->formatName() << " editor opened " << openings << " times over "
               << audio.runner().blocks << " blocks: peak " << toDecibels (audio.runner().stats.peak)
               << " dBFS\n";
+}
+
+// The web view's window answers a resize with a configure event, and the framework turns
+// that event into a call queued for later. A host that closes the editor between the two
+// (as a user who resizes and closes at once can make it do) must not have the queued call
+// run against the closed editor. Each round closes the editor after one more pass of the
+// event loop, so one of them closes it while the call is queued.
+TEST_F (EditorWhileProcessing, ClosingTheEditorRightAfterAResizeLeavesNothingBehind)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set: the editor needs an X display (run under xvfb-run)";
+
+    constexpr int rounds = 4, shownMilliseconds = 400;
+    auto& messages = *juce::MessageManager::getInstance();
+    for (int passes = 0; passes < rounds; ++passes)
+    {
+        auto window = std::make_unique<PluginWindow>();
+        auto* editor = plugin().createEditorAndMakeActive();
+        ASSERT_NE (editor, nullptr) << hosted->formatName();
+        window->show (editor);
+        messages.runDispatchLoopUntil (shownMilliseconds);
+
+        editor->setSize (editor->getWidth() + 40, editor->getHeight() + 30);
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            // Lets the configure event reach this process before the next single pass.
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            messages.runDispatchLoopUntil (0);
+        }
+        window.reset();
+        messages.runDispatchLoopUntil (100);
+    }
+    SUCCEED() << hosted->formatName() << ": the process outlived every queued call";
 }
 
 } // namespace praxle::host
