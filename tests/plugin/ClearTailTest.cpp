@@ -3,6 +3,7 @@
 // network that freezes anew on what comes in next.
 #include "frame/FxProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,7 @@ protected:
         plugin->prepareToPlay (rate, blockSize);
     }
 
-    void set (const char* id, float value)
-    {
-        auto* p = plugin->parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
     /** Processes seconds of noise at level (0: silence) and appends both output channels. */
     void run (double seconds, float level)
@@ -88,7 +85,7 @@ protected:
         return jump;
     }
 
-    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter())};
+    std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
     std::mt19937 random{7};
     std::array<std::vector<float>, 2> out;
 };

@@ -1,5 +1,6 @@
 #include "frame/Parameters.h"
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,8 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-
-juce::RangedAudioParameter& parameter (praxle::FxProcessor& plugin, const char* id)
-{
-    auto* p = plugin.parameters.getParameter (id);
-    if (p == nullptr)
-        throw std::runtime_error (std::string ("no parameter ") + id);
-    return *p;
-}
+using praxle::test::makePlugin;
+using praxle::test::parameter;
 
 struct Row
 {
