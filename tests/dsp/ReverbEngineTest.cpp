@@ -49,6 +49,7 @@ std::pair<float, float> noiseSample (std::mt19937& rng)
 
 TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
 {
+    // Pinned on purpose: these sizes, delays and seeds make the sound that saved sessions expect.
     auto engine = preparedEngine (48000.0, Network::room);
     EXPECT_EQ (engine->lines[0].length(), 2048u);
     EXPECT_EQ (engine->lines[31].length(), 8192u);

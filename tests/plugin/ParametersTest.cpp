@@ -19,7 +19,8 @@ struct Row
     const char* label;
 };
 
-// The host's view of every control, in host order.
+// The host's view of every control, in host order. Pinned on purpose: saved sessions and
+// automation find a control by its ID and index and store its value on this range.
 const Row rows[] = {
     {"room_size", "Room Size", 0.0f, 1.0f, 0.3f, "%"},
     {"room_decay", "Room Decay", 0.2f, 20.0f, 1.12704945f, "s"},

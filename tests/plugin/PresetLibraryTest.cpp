@@ -33,6 +33,7 @@ struct HostEars : juce::AudioProcessorListener
 
 TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
 {
+    // Pinned on purpose: the presets are the host's programs, and sessions store a program's index.
     const std::pair<const char*, const char*> expected[] = {
         {"Default", ""},
         {"Tight Room", "Drums"},
