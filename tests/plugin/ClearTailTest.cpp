@@ -3,6 +3,7 @@
 // network that freezes anew on what comes in next.
 #include "frame/FxProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/Levels.h"
 #include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +79,8 @@ protected:
     /** The largest sample-to-sample jump over both channels in [from, to). */
     float largestJump (int from, int to) const
     {
-        float jump = 0.0f;
-        for (const auto& channel : out)
-            for (int i = std::max (from, 1); i < to; ++i)
-                jump = std::max (jump, std::abs (channel[(size_t)i] - channel[(size_t)i - 1]));
-        return jump;
+        return std::max (praxle::test::largestJump (out[0], (size_t)from, (size_t)to),
+                         praxle::test::largestJump (out[1], (size_t)from, (size_t)to));
     }
 
     std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
