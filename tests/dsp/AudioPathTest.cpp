@@ -1,6 +1,8 @@
 // The audio path around the two pairs: when it glides and when it switches, how the old
 // tail is handed over, the mix and output laws, and the ducker.
 #include "dsp/RoomHallEngine.h"
+#include "support/Levels.h"
+#include "support/Stereo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +16,25 @@ namespace
 {
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
+using praxle::test::largestJump;
+using praxle::test::rms;
+using praxle::test::Stereo;
 
 constexpr float rate = 48000.0f;
 constexpr int fadeSamples = 960;  // 20 ms
 constexpr int holdSamples = 1440; // 30 ms
 
-struct Signal
-{
-    std::vector<float> left, right;
-};
-
-Signal noise (int samples, float level, unsigned seed = 7)
+Stereo noise (int samples, float level, unsigned seed = 7)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> uniform (-level, level);
-    Signal s{std::vector<float> ((size_t)samples), std::vector<float> ((size_t)samples)};
+    Stereo s{std::vector<float> ((size_t)samples), std::vector<float> ((size_t)samples)};
     for (int i = 0; i < samples; ++i)
         s.left[(size_t)i] = uniform (rng), s.right[(size_t)i] = uniform (rng);
     return s;
 }
 
-Signal silence (int samples)
+Stereo silence (int samples)
 {
     return {std::vector<float> ((size_t)samples), std::vector<float> ((size_t)samples)};
 }
@@ -58,7 +58,7 @@ protected:
     }
 
     /** Processes the signal in place in blocks of 64 with the given controls. */
-    void run (const RoomHallParams& controls, Signal& s)
+    void run (const RoomHallParams& controls, Stereo& s)
     {
         for (size_t start = 0; start < s.left.size(); start += 64)
         {
@@ -67,7 +67,7 @@ protected:
         }
     }
 
-    Signal render (const RoomHallParams& controls, Signal s)
+    Stereo render (const RoomHallParams& controls, Stereo s)
     {
         run (controls, s);
         return s;
@@ -77,22 +77,6 @@ protected:
 
     std::unique_ptr<RoomHallEngine> engine;
 };
-
-double rms (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (auto i = from; i < to; ++i)
-        sum += (double)x[i] * x[i];
-    return std::sqrt (sum / (double)(to - from));
-}
-
-float largestStep (const std::vector<float>& x, size_t from, size_t to)
-{
-    float largest = 0.0f;
-    for (auto i = std::max<size_t> (from, 1); i < to; ++i)
-        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
-    return largest;
-}
 } // namespace
 
 TEST_F (AudioPath, ChangesThatDoNotNeedAFreshPairGlide)
@@ -127,7 +111,7 @@ TEST_F (AudioPath, ASoundChangeFadesInAFreshPairAndHoldsTheOldInput)
     b.generation = 1;
     b.hall.decay = 3.0f;
 
-    Signal block = noise (1, 0.3f);
+    Stereo block = noise (1, 0.3f);
     run (b, block);
     ASSERT_TRUE (engine->crossfading);
     ASSERT_EQ (engine->active, 1);
@@ -147,7 +131,7 @@ TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
     auto signal = noise (24000, 0.3f);
     std::fill (signal.left.begin() + 12000, signal.left.end(), 0.0f);
     std::fill (signal.right.begin() + 12000, signal.right.end(), 0.0f);
-    Signal before{{signal.left.begin(), signal.left.begin() + 14400},
+    Stereo before{{signal.left.begin(), signal.left.begin() + 14400},
                   {signal.right.begin(), signal.right.begin() + 14400}};
     run (a, before);
 
@@ -161,7 +145,7 @@ TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
     const auto tailAfter = rms (after.left, 0, 960);
     EXPECT_GT (tailAfter, 0.5 * tailBefore) << "the old tail goes on at its own pace";
     EXPECT_GT (pair (0).handoverGain, 0.99f) << "with silent input the old tail rings at full level";
-    EXPECT_LT (largestStep (after.left, 0, 9600), 2.0f * largestStep (before.left, 12000, 14400));
+    EXPECT_LT (largestJump (after.left, 0, 9600), 2.0f * largestJump (before.left, 12000, 14400));
 }
 
 TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
@@ -175,8 +159,8 @@ TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
     auto after = render (b, noise (9600, 0.3f, 11));
 
     EXPECT_LT (pair (0).handoverGain, 0.05f) << "the new pair's energy has taken over";
-    const auto steadyStep = largestStep (before.left, 12000, 24000);
-    EXPECT_LT (largestStep (after.left, 0, 9600), 1.5f * steadyStep);
+    const auto steadyStep = largestJump (before.left, 12000, 24000);
+    EXPECT_LT (largestJump (after.left, 0, 9600), 1.5f * steadyStep);
     EXPECT_GT (rms (after.left, 0, 2400), 0.5 * rms (before.left, 21600, 24000));
 }
 

@@ -2,6 +2,7 @@
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
 #include "support/DecayAnalysis.h"
+#include "support/ImpulseResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using praxle::dsp::ReverbEngine;
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
 using Network = ReverbEngine::Network;
+using praxle::test::Stereo;
 
 EngineParams flatControls (float decay)
 {
@@ -45,24 +47,10 @@ int renderLength (double decaySeconds, double fs)
     return static_cast<int> ((0.75 * decaySeconds + 0.3) * fs);
 }
 
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
 // Impulse response of a single engine, long enough for a decay of `longestDecay` seconds.
 Stereo renderImpulse (const EngineParams& params, Network network, double fs, double longestDecay)
 {
-    auto engine = std::make_unique<ReverbEngine>();
-    engine->prepare (fs, network);
-    engine->params = params;
-    engine->updateDerived();
-    engine->reset();
-    const int length = renderLength (longestDecay, fs);
-    Stereo ir{std::vector<float> (length), std::vector<float> (length)};
-    for (int n = 0; n < length; ++n)
-        engine->process (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, ir.left[n], ir.right[n], 1.0f);
-    return ir;
+    return praxle::test::impulseResponse (params, network, fs, (std::size_t)renderLength (longestDecay, fs));
 }
 
 EngineParams cappedControls()

@@ -1,4 +1,6 @@
 #include "dsp/ReverbEngine.h"
+#include "support/Levels.h"
+#include "support/Stereo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@ namespace
 {
 using praxle::dsp::ReverbEngine;
 using Network = ReverbEngine::Network;
+using praxle::test::largestJump;
+using praxle::test::rms;
+using praxle::test::Stereo;
 
 std::unique_ptr<ReverbEngine> preparedEngine (double sampleRate, Network network)
 {
@@ -19,11 +24,6 @@ std::unique_ptr<ReverbEngine> preparedEngine (double sampleRate, Network network
     engine->prepare (sampleRate, network);
     return engine;
 }
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 // Runs `samples` samples of input from `source` (index -> stereo input) through the engine.
 template<typename Source>
@@ -45,26 +45,11 @@ std::pair<float, float> noiseSample (std::mt19937& rng)
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
     return {noise (rng), noise (rng)};
 }
-
-double rms (const std::vector<float>& x, std::size_t from, std::size_t to)
-{
-    double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += static_cast<double> (x[i]) * x[i];
-    return std::sqrt (sum / static_cast<double> (to - from));
-}
-
-float largestJump (const std::vector<float>& x, std::size_t from, std::size_t to)
-{
-    float largest = 0.0f;
-    for (std::size_t i = from + 1; i < to; ++i)
-        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
-    return largest;
-}
 } // namespace
 
 TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
 {
+    // Pinned on purpose: these sizes, delays and seeds make the sound that saved sessions expect.
     auto engine = preparedEngine (48000.0, Network::room);
     EXPECT_EQ (engine->lines[0].length(), 2048u);
     EXPECT_EQ (engine->lines[31].length(), 8192u);

@@ -1,5 +1,6 @@
 #include "dsp/DecayModel.h"
 #include "dsp/RoomHallEngine.h"
+#include "support/Stereo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ using praxle::dsp::ReverbEngine;
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
 using praxle::dsp::ShelfFilter;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using praxle::test::Stereo;
 
 class PairTest : public testing::Test
 {

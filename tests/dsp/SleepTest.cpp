@@ -2,6 +2,7 @@
 // first sound wakes them.
 #include "dsp/RoomHallEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/Stereo.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,10 @@ namespace
 {
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
+using praxle::test::Stereo;
 
 constexpr float rate = 48000.0f;
 constexpr int blockSize = 64;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 /** A noise burst of `burstSeconds`, then silence up to `seconds`; `floor` adds noise at that
     level to the silence, below the -120 dBFS that counts as silent. */

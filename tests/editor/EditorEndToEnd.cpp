@@ -9,6 +9,7 @@
 #include "editor/WebEditor.h"
 #include "frame/FxProcessor.h"
 #include "support/HostAudioThread.h"
+#include "support/PluginInstance.h"
 
 #include <PraxleUI.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -112,7 +113,7 @@ public:
     void initialise (const juce::String&) override
     {
         useThrowAwayHome();
-        plugin.reset (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+        plugin = praxle::test::makePlugin();
         // The host's audio runs throughout, so the editor's level timer, the relays and the
         // page's preset loads all meet processing, as they do in a session.
         audio = std::make_unique<praxle::test::HostAudioThread> (*plugin, 256);

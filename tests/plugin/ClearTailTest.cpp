@@ -3,6 +3,8 @@
 // network that freezes anew on what comes in next.
 #include "frame/FxProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/Levels.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +43,7 @@ protected:
         plugin->prepareToPlay (rate, blockSize);
     }
 
-    void set (const char* id, float value)
-    {
-        auto* p = plugin->parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
     /** Processes seconds of noise at level (0: silence) and appends both output channels. */
     void run (double seconds, float level)
@@ -81,14 +79,11 @@ protected:
     /** The largest sample-to-sample jump over both channels in [from, to). */
     float largestJump (int from, int to) const
     {
-        float jump = 0.0f;
-        for (const auto& channel : out)
-            for (int i = std::max (from, 1); i < to; ++i)
-                jump = std::max (jump, std::abs (channel[(size_t)i] - channel[(size_t)i - 1]));
-        return jump;
+        return std::max (praxle::test::largestJump (out[0], (size_t)from, (size_t)to),
+                         praxle::test::largestJump (out[1], (size_t)from, (size_t)to));
     }
 
-    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter())};
+    std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
     std::mt19937 random{7};
     std::array<std::vector<float>, 2> out;
 };

@@ -4,6 +4,7 @@
 // the audio thread in the editor's end-to-end test.
 #include "TestEffect.h"
 #include "support/HostAudioThread.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@
 #include <thread>
 
 using praxle::test::HostAudioThread;
-
-namespace
-{
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-} // namespace
+using praxle::test::makePlugin;
 
 TEST (Concurrency, EachMeterPeakReachesTheEditorOnce)
 {

@@ -3,6 +3,8 @@
 #include "editor/NativeFunctions.h"
 #include "frame/FxProcessor.h"
 #include "support/DecayAnalysis.h"
+#include "support/ImpulseResponse.h"
+#include "support/PluginInstance.h"
 
 #include "dsp/DecayModel.h"
 #include "dsp/ReverbEngine.h"
@@ -16,19 +18,10 @@ namespace
 {
 using praxle::dsp::EngineParams;
 using praxle::dsp::Network;
+using praxle::test::makePlugin;
+using praxle::test::setRaw;
 
 constexpr double rate = 48000.0;
-
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-
-void set (praxle::FxProcessor& plugin, const char* id, float value)
-{
-    auto* p = plugin.parameters.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
 
 std::vector<double> numbers (const juce::var& array)
 {
@@ -50,22 +43,6 @@ double timeAt (const std::vector<double>& hz, const std::vector<double>& seconds
             return seconds[i - 1] + w * (seconds[i] - seconds[i - 1]);
         }
     return seconds.back();
-}
-
-/** One network's impulse response, long enough for the -35 dB point of its slowest band. */
-std::array<std::vector<float>, 2> impulseResponse (const EngineParams& params, Network network,
-                                                   double longest)
-{
-    auto engine = std::make_unique<praxle::dsp::ReverbEngine>();
-    engine->prepare (rate, network);
-    engine->params = params;
-    engine->updateDerived();
-    engine->reset();
-    const auto length = static_cast<size_t> ((0.7 * longest + 0.2) * rate);
-    std::array<std::vector<float>, 2> ir{std::vector<float> (length), std::vector<float> (length)};
-    for (size_t n = 0; n < length; ++n)
-        engine->process (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, ir[0][n], ir[1][n], 1.0f);
-    return ir;
 }
 } // namespace
 
@@ -101,7 +78,7 @@ TEST (DecayCurves, AreWorkedOutAgainOnlyWhenADecayControlOrTheRateChanges)
     const auto first = plugin->decayCurves();
     EXPECT_EQ (plugin->decayCurves().getDynamicObject(), first.getDynamicObject());
 
-    set (*plugin, "hall_decay", 8.0f);
+    setRaw (*plugin, "hall_decay", 8.0f);
     const auto longer = plugin->decayCurves();
     EXPECT_NE (longer.getDynamicObject(), first.getDynamicObject());
     EXPECT_GT ((double)longer["hall"][48], (double)first["hall"][48]);
@@ -132,15 +109,15 @@ TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
     {
         auto plugin = makePlugin();
         const auto prefix = juce::String (c.network == Network::room ? "room" : "hall");
-        set (*plugin, (prefix + "_size").toRawUTF8(), c.size);
-        set (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
-        set (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
+        setRaw (*plugin, (prefix + "_size").toRawUTF8(), c.size);
+        setRaw (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
+        setRaw (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
         for (const auto& [id, value] : {std::pair{"lowcut", c.lowCut},
                                         {"bassmult", c.bassMult},
                                         {"treblemult", c.trebleMult},
                                         {"bassxover", c.bassXover},
                                         {"treblexover", c.trebleXover}})
-            set (*plugin, id, value);
+            setRaw (*plugin, id, value);
         plugin->setRateAndBufferSizeDetails (rate, 512);
         const auto answer = plugin->decayCurves();
         const auto hz = numbers (answer["hz"]);
@@ -150,15 +127,17 @@ TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
         params.size = c.size, params.decay = c.decay, params.damp = c.damp, params.lowCut = c.lowCut;
         params.bassMult = c.bassMult, params.trebleMult = c.trebleMult;
         params.bassXover = c.bassXover, params.trebleXover = c.trebleXover;
-        const auto ir =
-            impulseResponse (params, c.network, *std::max_element (seconds.begin(), seconds.end()));
+        // Long enough for the -35 dB point of the slowest band.
+        const auto longest = *std::max_element (seconds.begin(), seconds.end());
+        const auto ir = praxle::test::impulseResponse (params, c.network, rate,
+                                                       static_cast<size_t> ((0.7 * longest + 0.2) * rate));
 
         for (const double band : {250.0, 500.0, 1000.0, 2000.0, 4000.0})
         {
             const double expected = praxle::test::expectedOctaveBandT30 (
                 [&] (double f) { return timeAt (hz, seconds, f); }, band);
-            const double measured = 0.5 * (praxle::test::octaveBandT30 (ir[0], band, rate) +
-                                           praxle::test::octaveBandT30 (ir[1], band, rate));
+            const double measured = 0.5 * (praxle::test::octaveBandT30 (ir.left, band, rate) +
+                                           praxle::test::octaveBandT30 (ir.right, band, rate));
             const double error = std::abs (measured / expected - 1.0);
             largestError = std::max (largestError, error);
             EXPECT_LT (error, 0.10) << prefix << " " << c.decay << " s at " << band << " Hz: measured "

@@ -3,6 +3,7 @@
 // stays bounded. Slow growth only shows after many seconds, hence the long renders; they
 // live in their own binary so that the sanitizer builds need not run them.
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+using praxle::test::makePlugin;
+
 constexpr double sampleRate = 96000.0;
 constexpr int blockSize = 512;
 constexpr int windowSamples = (int)sampleRate; // one-second windows
@@ -41,11 +44,6 @@ struct Window
     float peak = 0.0f;
     bool finite = true;
 };
-
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
 
 juce::StringArray controlIds()
 {

@@ -1,6 +1,7 @@
 // The page's native functions called directly, as the web view would call them.
 #include "editor/NativeFunctions.h"
 #include "TestEffect.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,9 @@ class NativeFunctionsTest : public testing::Test
 protected:
     ~NativeFunctionsTest() override { root.deleteRecursively(); }
 
-    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load(); }
+    float raw (const char* id) const { return praxle::test::raw (*plugin, id); }
 
-    void setRaw (const char* id, float value)
-    {
-        auto* parameter = plugin->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setRaw (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
     /** A knob drag as the page's relays make it: its own undo step, then the value, which
         the parameter tree's timer writes into the tree a moment later. */
@@ -57,13 +54,7 @@ protected:
 
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("praxle-bridge", "");
-    std::unique_ptr<praxle::FxProcessor> plugin{
-        [this]
-        {
-            auto* p = dynamic_cast<praxle::FxProcessor*> (createPluginFilter());
-            p->setUserPresetDir (root.getChildFile ("Presets"));
-            return p;
-        }()};
+    std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin (root.getChildFile ("Presets"));
     std::vector<std::pair<double, double>> stageSizes;
     std::vector<int> windowWidths;
     std::vector<juce::File> revealed;
@@ -122,8 +113,7 @@ TEST_F (NativeFunctionsTest, UiStateIsTextThatTravelsWithTheSavedState)
 
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
-    auto restored =
-        std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+    auto restored = praxle::test::makePlugin();
     restored->setStateInformation (saved.getData(), (int)saved.getSize());
     EXPECT_EQ (restored->uiState(), state);
 

@@ -1,5 +1,6 @@
 #include "frame/Parameters.h"
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,8 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-
-juce::RangedAudioParameter& parameter (praxle::FxProcessor& plugin, const char* id)
-{
-    auto* p = plugin.parameters.getParameter (id);
-    if (p == nullptr)
-        throw std::runtime_error (std::string ("no parameter ") + id);
-    return *p;
-}
+using praxle::test::makePlugin;
+using praxle::test::parameter;
 
 struct Row
 {
@@ -28,7 +19,8 @@ struct Row
     const char* label;
 };
 
-// The host's view of every control, in host order.
+// The host's view of every control, in host order. Pinned on purpose: saved sessions and
+// automation find a control by its ID and index and store its value on this range.
 const Row rows[] = {
     {"room_size", "Room Size", 0.0f, 1.0f, 0.3f, "%"},
     {"room_decay", "Room Decay", 0.2f, 20.0f, 1.12704945f, "s"},

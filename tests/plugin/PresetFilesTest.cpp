@@ -2,6 +2,7 @@
 // saving, deleting, and files that were damaged or written by hand.
 #include "frame/PresetFiles.h"
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,11 @@ protected:
 
     void TearDown() override { root.deleteRecursively(); }
 
-    float raw (const char* id) const { return plugin->parameters.getRawParameterValue (id)->load(); }
+    float raw (const char* id) const { return praxle::test::raw (*plugin, id); }
 
-    void setRaw (const char* id, float value)
-    {
-        auto* parameter = plugin->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setRaw (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
-    /** The current parameter values in the page's preset form, as JSON text. */
-    juce::String currentSound() const
-    {
-        juce::NamedValueSet values;
-        for (auto* parameter : plugin->getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values.set (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
-        return juce::JSON::toString (plugin->presetVar ({"", "", values})["values"]);
-    }
+    juce::String currentSound() const { return praxle::test::currentSound (*plugin); }
 
     juce::StringArray listedNames() const
     {
@@ -70,7 +59,7 @@ protected:
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("praxle-presets", "");
     const juce::File folder = root.getChildFile ("Presets");
-    std::unique_ptr<praxle::FxProcessor> plugin{dynamic_cast<praxle::FxProcessor*> (createPluginFilter())};
+    std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // The factory presets, applying preset values and the form in which the page sees a preset.
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,39 +8,11 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-
-juce::RangedAudioParameter& parameter (praxle::FxProcessor& plugin, const juce::String& id)
-{
-    auto* p = plugin.parameters.getParameter (id);
-    if (p == nullptr)
-        throw std::runtime_error ("no parameter " + id.toStdString());
-    return *p;
-}
-
-float raw (praxle::FxProcessor& plugin, const char* id)
-{
-    return plugin.parameters.getRawParameterValue (id)->load();
-}
-
-void setRaw (praxle::FxProcessor& plugin, const char* id, float value)
-{
-    auto& p = parameter (plugin, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
-}
-
-/** The current parameter values in the page's preset form, as JSON text. */
-juce::String currentSound (praxle::FxProcessor& plugin)
-{
-    juce::NamedValueSet values;
-    for (auto* p : plugin.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values.set (ranged->getParameterID(), ranged->convertFrom0to1 (ranged->getValue()));
-    return juce::JSON::toString (plugin.presetVar ({"", "", values})["values"]);
-}
+using praxle::test::currentSound;
+using praxle::test::makePlugin;
+using praxle::test::parameter;
+using praxle::test::raw;
+using praxle::test::setRaw;
 
 /** Moves every parameter away from its default, bypass and freeze included. */
 void moveEverything (praxle::FxProcessor& plugin)
@@ -60,6 +33,7 @@ struct HostEars : juce::AudioProcessorListener
 
 TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
 {
+    // Pinned on purpose: the presets are the host's programs, and sessions store a program's index.
     const std::pair<const char*, const char*> expected[] = {
         {"Default", ""},
         {"Tight Room", "Drums"},

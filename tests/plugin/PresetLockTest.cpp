@@ -2,12 +2,15 @@
 // saved state that carries it and the settings file a new instance starts from.
 #include "editor/NativeFunctions.h"
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using Arguments = praxle::NativeFunctions::Arguments;
+using praxle::test::raw;
+using praxle::test::setRaw;
 
 class PresetLock : public testing::Test
 {
@@ -17,20 +20,7 @@ protected:
     /** A new instance whose user presets and settings live in the test's folder. */
     std::unique_ptr<praxle::FxProcessor> makePlugin() const
     {
-        std::unique_ptr<praxle::FxProcessor> p (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-        p->setUserPresetDir (root.getChildFile ("Presets"));
-        return p;
-    }
-
-    static float raw (const praxle::FxProcessor& p, const char* id)
-    {
-        return p.parameters.getRawParameterValue (id)->load();
-    }
-
-    static void setRaw (praxle::FxProcessor& p, const char* id, float value)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        return praxle::test::makePlugin (root.getChildFile ("Presets"));
     }
 
     /** Mix and Output at values no preset holds, and Hall Decay away from every preset's. */

@@ -2,6 +2,7 @@
 // nothing, and never crashes. The test command runs this under the address and
 // undefined-behaviour sanitizers as well.
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
+using praxle::test::makePlugin;
 
 juce::MemoryBlock stateOfPreset (const juce::String& name)
 {

@@ -1,5 +1,6 @@
 // The saved state as a host stores it, and the host's program list.
 #include "frame/FxProcessor.h"
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,9 @@
 
 namespace
 {
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
+using praxle::test::makePlugin;
+using praxle::test::raw;
+using praxle::test::setRaw;
 
 juce::MemoryBlock save (praxle::FxProcessor& plugin)
 {
@@ -32,17 +32,6 @@ juce::MemoryBlock blobOf (const juce::String& xmlText)
     if (const auto xml = juce::parseXML (xmlText))
         juce::AudioProcessor::copyXmlToBinary (*xml, blob);
     return blob;
-}
-
-float raw (praxle::FxProcessor& plugin, const char* id)
-{
-    return plugin.parameters.getRawParameterValue (id)->load();
-}
-
-void setRaw (praxle::FxProcessor& plugin, const char* id, float value)
-{
-    auto* parameter = plugin.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 /** Everything a restore could change, to show that a refused blob changed nothing. */

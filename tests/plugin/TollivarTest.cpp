@@ -3,6 +3,8 @@
 #include "frame/FxProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/DecayAnalysis.h"
+#include "support/PluginInstance.h"
+#include "support/Stereo.h"
 
 #include "dsp/DecayModel.h"
 #include "dsp/ReverbEngine.h"
@@ -15,22 +17,9 @@
 namespace
 {
 using Network = praxle::dsp::ReverbEngine::Network;
-
-std::unique_ptr<praxle::FxProcessor> makePlugin()
-{
-    return std::unique_ptr<praxle::FxProcessor> (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-}
-
-void set (praxle::FxProcessor& plugin, const char* id, float value)
-{
-    auto* p = plugin.parameters.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using praxle::test::makePlugin;
+using praxle::test::setRaw;
+using praxle::test::Stereo;
 
 /** Renders an impulse (or silence) through the plug-in in host blocks of 512. */
 Stereo render (praxle::FxProcessor& plugin, int samples, bool impulse = true)
@@ -74,28 +63,28 @@ TEST (Tollivar, TailLengthFollowsFreezeRoutingAndTheDecayControls)
 {
     auto plugin = makePlugin();
     const auto parallel = plugin->getTailLengthSeconds();
-    set (*plugin, "routing", 1.0f);
+    setRaw (*plugin, "routing", 1.0f);
     const auto series = plugin->getTailLengthSeconds();
     EXPECT_GT (series, parallel) << "in series the two networks' tails add";
 
-    set (*plugin, "freeze", 1.0f);
+    setRaw (*plugin, "freeze", 1.0f);
     EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds()));
-    set (*plugin, "freeze", 0.0f);
+    setRaw (*plugin, "freeze", 0.0f);
 
     // Shortest possible settings: never below 2.3 x 0.05 + 0.6 s (0.83 s in series).
     for (auto* id : {"room_decay", "hall_decay", "bassmult", "treblemult", "room_size", "hall_size"})
-        set (*plugin, id, 0.0f);
+        setRaw (*plugin, id, 0.0f);
     for (auto* id : {"lowcut", "room_damp", "hall_damp"})
-        set (*plugin, id, 1.0f);
+        setRaw (*plugin, id, 1.0f);
     EXPECT_GE (plugin->getTailLengthSeconds(), 0.83 - 1e-9);
-    set (*plugin, "routing", 0.0f);
+    setRaw (*plugin, "routing", 0.0f);
     EXPECT_GE (plugin->getTailLengthSeconds(), 0.715 - 1e-9);
 }
 
 TEST (Tollivar, TailLengthBeforePreparationIsThatAt48kHz)
 {
     auto plugin = makePlugin();
-    set (*plugin, "hall_decay", 12.0f);
+    setRaw (*plugin, "hall_decay", 12.0f);
     const auto unprepared = plugin->getTailLengthSeconds();
     plugin->prepareToPlay (48000.0, 512);
     EXPECT_EQ (plugin->getTailLengthSeconds(), unprepared);
@@ -104,7 +93,7 @@ TEST (Tollivar, TailLengthBeforePreparationIsThatAt48kHz)
 TEST (Tollivar, TheOutputIsSilentOnceTheReportedTailHasPassed)
 {
     auto plugin = makePlugin();
-    set (*plugin, "mix", 1.0f);
+    setRaw (*plugin, "mix", 1.0f);
     constexpr double rate = 48000.0;
     plugin->prepareToPlay (rate, 512);
     const auto tail = plugin->getTailLengthSeconds();
@@ -135,17 +124,17 @@ TEST (Tollivar, TheDecayHeardIsTheDecayAskedFor)
     {
         const juce::String prefix (c.network);
         auto plugin = makePlugin();
-        set (*plugin, "mix", 1.0f);
-        set (*plugin, "blend", prefix == "room" ? 0.0f : 1.0f);
-        set (*plugin, "motion", 0.0f);
-        set (*plugin, "lowcut", 0.0f);
-        set (*plugin, "bassxover", 200.0f);
-        set (*plugin, "treblexover", 5000.0f);
-        set (*plugin, "bassmult", c.bassMult);
-        set (*plugin, "treblemult", c.trebleMult);
-        set (*plugin, (prefix + "_size").toRawUTF8(), c.size);
-        set (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
-        set (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
+        setRaw (*plugin, "mix", 1.0f);
+        setRaw (*plugin, "blend", prefix == "room" ? 0.0f : 1.0f);
+        setRaw (*plugin, "motion", 0.0f);
+        setRaw (*plugin, "lowcut", 0.0f);
+        setRaw (*plugin, "bassxover", 200.0f);
+        setRaw (*plugin, "treblexover", 5000.0f);
+        setRaw (*plugin, "bassmult", c.bassMult);
+        setRaw (*plugin, "treblemult", c.trebleMult);
+        setRaw (*plugin, (prefix + "_size").toRawUTF8(), c.size);
+        setRaw (*plugin, (prefix + "_decay").toRawUTF8(), c.decay);
+        setRaw (*plugin, (prefix + "_damp").toRawUTF8(), c.damp);
         plugin->prepareToPlay (c.rate, 512);
 
         praxle::dsp::EngineParams e;
@@ -182,9 +171,9 @@ TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
     };
 
     processNoise (20);
-    set (*plugin, "duck", 1.0f);
+    setRaw (*plugin, "duck", 1.0f);
     processNoise (20);
-    set (*plugin, "freeze", 1.0f);
+    setRaw (*plugin, "freeze", 1.0f);
     processNoise (20);
     {
         // What the page's A/B switch does: values applied as one write with a new generation.
@@ -212,11 +201,11 @@ TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
             auto plugin = makePlugin();
             plugin->loadPreset ("factory", preset.name);
             // One network alone, fully wet, unmodulated and in parallel, so that its decay is measured.
-            set (*plugin, "mix", 1.0f);
-            set (*plugin, "blend", network == "room" ? 0.0f : 1.0f);
-            set (*plugin, "routing", 0.0f);
-            set (*plugin, "motion", 0.0f);
-            set (*plugin, "duck", 0.0f);
+            setRaw (*plugin, "mix", 1.0f);
+            setRaw (*plugin, "blend", network == "room" ? 0.0f : 1.0f);
+            setRaw (*plugin, "routing", 0.0f);
+            setRaw (*plugin, "motion", 0.0f);
+            setRaw (*plugin, "duck", 0.0f);
             plugin->prepareToPlay (rate, 512);
 
             praxle::dsp::EngineParams e;
