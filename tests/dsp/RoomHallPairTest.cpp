@@ -152,7 +152,6 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
     EXPECT_NEAR (std::exp (pair().roomGainSmoother.current()), 1.0, 1e-5);
 
     // Find the decay at which the estimated diffuse power is half of the reference and check a sqrt(2) step.
-    const ReverbEngine& room = pair().room;
     const double reference = estimatedDiffusePower (ReverbEngine::Network::room, 0.3f, 1.2f);
     double lo = 0.05, hi = 1.2;
     for (int i = 0; i < 60; ++i)
