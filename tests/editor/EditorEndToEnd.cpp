@@ -10,6 +10,7 @@
 #include "frame/FxProcessor.h"
 #include "support/HostAudioThread.h"
 #include "support/PluginInstance.h"
+#include "support/TempFolder.h"
 
 #include <PraxleUI.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -144,8 +145,7 @@ public:
 private:
     void useThrowAwayHome()
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("praxle-e2e", "");
+        home = praxle::test::uniqueTempFolder ("praxle-e2e");
         home.createDirectory();
         // Set before the web view's process starts, which inherits it.
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);

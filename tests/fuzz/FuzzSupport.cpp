@@ -14,7 +14,7 @@ struct ScratchFolder
     ScratchFolder()
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("praxle-fuzz", "");
+                     .getChildFile ("praxle-fuzz-" + juce::Uuid().toDashedString());
         folder.createDirectory();
     }
     ~ScratchFolder() { folder.deleteRecursively(); }

@@ -2,6 +2,7 @@
 #include "editor/NativeFunctions.h"
 #include "TestEffect.h"
 #include "support/PluginInstance.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,7 @@ protected:
         return names;
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("praxle-bridge", "");
+    const juce::File root = praxle::test::uniqueTempFolder ("praxle-bridge");
     std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin (root.getChildFile ("Presets"));
     std::vector<std::pair<double, double>> stageSizes;
     std::vector<int> windowWidths;

@@ -1,6 +1,7 @@
 // The page's log file: stamped entries, CR LF line ends, and text from the page that must
 // neither pass for extra entries nor grow the file without bound.
 #include "editor/PageLog.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ protected:
         return std::regex_search (line, stamp);
     }
 
-    const juce::File root =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("praxle-log", "");
+    const juce::File root = praxle::test::uniqueTempFolder ("praxle-log");
     PageLog log{root.getChildFile ("Logs/Tollivar/ui.log")};
 };
 } // namespace

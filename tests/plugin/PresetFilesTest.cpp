@@ -3,6 +3,7 @@
 #include "frame/PresetFiles.h"
 #include "frame/FxProcessor.h"
 #include "support/PluginInstance.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,7 @@ protected:
         ASSERT_TRUE (file.appendText (text, false, false, nullptr));
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("praxle-presets", "");
+    const juce::File root = praxle::test::uniqueTempFolder ("praxle-presets");
     const juce::File folder = root.getChildFile ("Presets");
     std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
 };

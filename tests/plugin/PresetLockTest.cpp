@@ -3,6 +3,7 @@
 #include "editor/NativeFunctions.h"
 #include "frame/FxProcessor.h"
 #include "support/PluginInstance.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ protected:
         return std::abs (raw (p, "mix") - 0.77f) < 1e-4f && std::abs (raw (p, "output") + 7.0f) < 1e-3f;
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("praxle-lock", "");
+    const juce::File root = praxle::test::uniqueTempFolder ("praxle-lock");
     std::unique_ptr<praxle::FxProcessor> plugin = makePlugin();
     praxle::NativeFunctions functions{*plugin, {}, praxle::PageLog (root.getChildFile ("ui.log"))};
 };
