@@ -6,5 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 src="$root/node_modules/@fontsource-variable"
 dst="$root/plugin/ui/fonts"
 mkdir -p "$dst"
-cp "$src/cinzel/files/cinzel-latin-wght-normal.woff2" "$dst/cinzel.woff2"
-cp "$src/eb-garamond/files/eb-garamond-latin-wght-normal.woff2" "$dst/eb-garamond.woff2"
+# Only a font that differs is copied: the test command runs this while the plug-in builds,
+# and a file rewritten under the build would be embedded half-written or rebuilt for nothing.
+copyIfChanged() { cmp -s "$1" "$2" || cp "$1" "$2"; }
+copyIfChanged "$src/cinzel/files/cinzel-latin-wght-normal.woff2" "$dst/cinzel.woff2"
+copyIfChanged "$src/eb-garamond/files/eb-garamond-latin-wght-normal.woff2" "$dst/eb-garamond.woff2"

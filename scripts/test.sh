@@ -12,11 +12,19 @@ bash scripts/format-check.sh
 
 withDisplay() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
 
-# The page's modules: pure logic under Node, behaviour in Debian's chromium.
-npm run --silent test:page
+# The page's modules: pure logic under Node, behaviour in Debian's chromium. They need no
+# build and mostly wait on the browser, so they run while the release build compiles.
+pageLog=$(mktemp)
+npm run --silent test:page >"$pageLog" 2>&1 &
+pageTests=$!
+trap 'kill "$pageTests" 2>/dev/null || true; rm -f "$pageLog"' EXIT
 
 jobs=${PRAXLE_JOBS:-$(nproc)}
 bash scripts/build.sh release
+pageStatus=0
+wait "$pageTests" || pageStatus=$?
+cat "$pageLog"
+[ "$pageStatus" -eq 0 ] || { echo "test: the page's tests failed" >&2; exit "$pageStatus"; }
 (cd build && withDisplay ctest --output-on-failure --timeout 1200 -j "$jobs")
 
 # The address and undefined-behaviour build uses clang, so that the same build also holds the
