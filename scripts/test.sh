@@ -7,7 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# Each stage's start, with the seconds since the command began, so a slow stage shows.
+stage() { echo "== test: $1 (${SECONDS} s)"; }
+
+stage setup
 bash scripts/setup.sh
+stage "format check"
 bash scripts/format-check.sh
 
 withDisplay() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
@@ -20,11 +25,13 @@ pageTests=$!
 trap 'kill "$pageTests" 2>/dev/null || true; rm -f "$pageLog"' EXIT
 
 jobs=${PRAXLE_JOBS:-$(nproc)}
+stage "release build"
 bash scripts/build.sh release
 pageStatus=0
 wait "$pageTests" || pageStatus=$?
 cat "$pageLog"
 [ "$pageStatus" -eq 0 ] || { echo "test: the page's tests failed" >&2; exit "$pageStatus"; }
+stage "release tests"
 (cd build && withDisplay ctest --output-on-failure --timeout 1200 -j "$jobs")
 
 # The address and undefined-behaviour build uses clang, so that the same build also holds the
@@ -38,16 +45,21 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan # an older folder configured for another compiler
 fi
+stage "address build"
 bash scripts/build.sh address "${asanTargets[@]}"
+stage "address tests"
 (
   cd build-asan
   withDisplay ctest --output-on-failure --timeout 1200 -j "$jobs" -L 'dsp|plugin|fuzz' -E "$releaseOnly"
 )
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
+stage "thread build"
 bash scripts/build.sh thread praxle_plugin_tests praxle_editor_end_to_end
+stage "thread tests"
 (
   cd build-tsan
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   withDisplay ctest --output-on-failure --timeout 1200 -L concurrency
 )
+stage done
