@@ -1,6 +1,7 @@
 // Parameter handles and the preset/A-B/undo model, driven through the development back end.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { loadPage, until } from "./support/node-page.mjs";
 
 const { param, native, ready, presetModel } = await loadPage("praxle.js", "praxle-presets.js");
@@ -11,6 +12,8 @@ const presets = presetModel();
 await presets.ready;
 await known("mix", "bassxover", "bypass", "routing");
 
+// The project's one version number; the plug-in takes it from here at build time.
+const projectVersion = readFileSync(new URL("../../VERSION", import.meta.url), "utf8").trim();
 const near = (a, b, tol) => assert.ok(Math.abs(a - b) <= tol, `${a} vs ${b}`);
 // Under Node an animation frame is the next timer turn, so a timer queued after a change runs
 // after the edit check that the change queued.
@@ -30,8 +33,13 @@ test("the first list arrives with every factory preset and the kept bypass", () 
   assert.equal(presets.model.factory.length, 25);
   assert.deepEqual(presets.model.current, { kind: "factory", name: "Default" });
   assert.deepEqual(presets.model.keep, ["bypass"]);
-  assert.equal(presets.model.version, "0.1.0");
+  assert.equal(presets.model.version, projectVersion);
   assert.ok(!("bypass" in presets.values()) && "routing" in presets.values());
+});
+
+test("the page's packages carry the project's version", () => {
+  for (const file of ["../../package.json", "../../tools/art/package.json"])
+    assert.equal(JSON.parse(readFileSync(new URL(file, import.meta.url), "utf8")).version, projectVersion, file);
 });
 
 test("edit detection: tolerance around the preset's value, bypass never counts", async () => {

@@ -2,6 +2,7 @@
 // A/B compare and copy, undo availability and the UI state it keeps.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { startBrowser, centre, until } from "./support/browser.mjs";
 
 let browser;
@@ -10,6 +11,7 @@ before(async () => {
 });
 after(() => browser && browser.close());
 
+const projectVersion = readFileSync(new URL("../../VERSION", import.meta.url), "utf8").trim();
 const title = (page) => page.textContent(".display .title");
 const titleIs = (page, name) => until(page, (n) => document.querySelector(".display .title").textContent === n, name);
 const calls = (page, name) => page.evaluate((n) => nativeCalls.filter((c) => c.name === n).map((c) => c.params), name);
@@ -99,7 +101,7 @@ test("menu: window sizes stay open and persist; delete only for user presets; re
   assert.deepEqual(await page.$$eval(".menu .chip", (els) => els.map((e) => e.textContent + (e.classList.contains("on") ? "*" : ""))),
                    ["75%", "100%*", "125%", "150%"]);
   assert.equal(await page.$$eval(".menu .item", (els) => els.some((e) => e.textContent.startsWith("Delete"))), false);
-  assert.equal(await page.textContent(".menu .about"), "Tollivar v0.1.0");
+  assert.equal(await page.textContent(".menu .about"), `Tollivar v${projectVersion}`);
   await page.click(".menu .chip >> text=125%");
   assert.equal(await page.textContent(".menu .chip.on"), "125%");
   assert.equal(await page.isVisible(".pop.menu"), true);

@@ -135,7 +135,7 @@ TEST_F (NativeFunctionsTest, PresetListHasItsRecordShape)
     EXPECT_EQ (list["current"]["kind"], juce::var ("factory"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Default"));
     EXPECT_EQ (juce::JSON::toString (list["keep"], true), R"(["bypass"])");
-    EXPECT_EQ (list["version"], juce::var ("0.1.0"));
+    EXPECT_EQ (list["version"], juce::var (JucePlugin_VersionString)); // as built, from VERSION
 }
 
 TEST_F (NativeFunctionsTest, UndoAfterALoadRestoresOneStepAndAdvancesThePresetNumber)
