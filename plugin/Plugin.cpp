@@ -6,6 +6,7 @@
 #include "dsp/RoomHallEngine.h"
 
 #include "DecayCurves.h"
+#include "EmbeddedFiles.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
     TollivarPlugin()
-        : praxle::FxProcessor ("Tollivar", createParameterLayout())
+        : praxle::FxProcessor ("Tollivar", createParameterLayout(), tollivar::embeddedResources())
     {
         lockableIds = {"mix", "output"};
         readControls();

@@ -255,7 +255,7 @@ juce::var NativeFunctions::presetList() const
          {"user", user},
          {"current", objectOf ({{"kind", processor.presetKind()}, {"name", processor.presetName()}})},
          {"keep", keep},
-         {"version", JucePlugin_VersionString}});
+         {"version", processor.pluginResources().version}});
 }
 
 juce::var NativeFunctions::takeLevels()

@@ -67,7 +67,8 @@ juce::WebBrowserComponent::Options WebEditor::browserOptions()
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("PraxleAudioWebView2")))
         .withNativeIntegrationEnabled()
         .withKeepPageLoadedWhenBrowserIsHidden()
-        .withResourceProvider ([] (const juce::String& path) { return resourceFor (path); });
+        .withResourceProvider ([resources = processor.pluginResources()] (const juce::String& path)
+                               { return resourceFor (resources, path); });
 }
 
 juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)

@@ -22,10 +22,11 @@ public:
     /** MIME type for a file extension, compared in lower case. */
     static juce::String mimeFor (const juce::String& extension);
 
-    /** The embedded page file for a requested path below the resource root: the query is
+    /** The effect's page file for a requested path below the resource root: the query is
         dropped, "/" means index.html and only the file name counts, case-sensitively.
-        Nothing for a file that is not embedded. */
-    static std::optional<juce::WebBrowserComponent::Resource> resourceFor (const juce::String& path);
+        Nothing for a file that the effect does not hold. */
+    static std::optional<juce::WebBrowserComponent::Resource> resourceFor (const PluginResources& resources,
+                                                                           const juce::String& path);
 
     /** The web view, which refuses to navigate anywhere but the page's own addresses. */
     class Browser : public juce::WebBrowserComponent

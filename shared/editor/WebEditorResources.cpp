@@ -1,7 +1,5 @@
 #include "editor/WebEditor.h"
 
-#include <PraxleUI.h>
-
 #include <map>
 
 namespace praxle
@@ -19,24 +17,20 @@ juce::String WebEditor::mimeFor (const juce::String& extension)
     return found != types.end() ? found->second : juce::String ("application/octet-stream");
 }
 
-std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const juce::String& path)
+std::optional<juce::WebBrowserComponent::Resource> WebEditor::resourceFor (const PluginResources& resources,
+                                                                           const juce::String& path)
 {
     auto file = path.upToFirstOccurrenceOf ("?", false, false);
     if (file.isEmpty() || file == "/")
         file = "/index.html";
     file = file.fromLastOccurrenceOf ("/", false, false);
 
-    for (int i = 0; i < PraxleUI::namedResourceListSize; ++i)
-    {
-        if (file != PraxleUI::originalFilenames[i])
-            continue;
-        int size = 0;
-        const auto* bytes = reinterpret_cast<const std::byte*> (
-            PraxleUI::getNamedResource (PraxleUI::namedResourceList[i], size));
-        const auto extension = file.containsChar ('.') ? file.fromLastOccurrenceOf (".", false, false) : "";
-        return juce::WebBrowserComponent::Resource{std::vector<std::byte> (bytes, bytes + size),
-                                                   mimeFor (extension)};
-    }
-    return std::nullopt;
+    int size = 0;
+    const auto* bytes = reinterpret_cast<const std::byte*> (resources.file (file, size));
+    if (bytes == nullptr)
+        return std::nullopt;
+    const auto extension = file.containsChar ('.') ? file.fromLastOccurrenceOf (".", false, false) : "";
+    return juce::WebBrowserComponent::Resource{std::vector<std::byte> (bytes, bytes + size),
+                                               mimeFor (extension)};
 }
 } // namespace praxle

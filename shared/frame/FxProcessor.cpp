@@ -35,13 +35,15 @@ bool allFinite (const juce::AudioBuffer<float>& block)
 } // namespace
 
 FxProcessor::FxProcessor (const juce::String& pluginName,
-                          juce::AudioProcessorValueTreeState::ParameterLayout layout)
+                          juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                          PluginResources effectResources)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , keepIds ("bypass")
     , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
     , name (pluginName)
+    , resources (std::move (effectResources))
 {
     loadFactoryPresets();
     readSettings();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/PluginResources.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -28,9 +30,14 @@ public:
     };
 
     /** Builds the frame for the effect called pluginName; "bypass" is appended to the
-        layout, so it is always the last parameter. */
-    FxProcessor (const juce::String& pluginName, juce::AudioProcessorValueTreeState::ParameterLayout layout);
+        layout, so it is always the last parameter. The factory presets come from the
+        effect's "presets.json" among its resources, which the editor also serves. */
+    FxProcessor (const juce::String& pluginName, juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                 PluginResources resources = {});
     ~FxProcessor() override;
+
+    /** The effect's compiled files and version, as it handed them to the frame. */
+    const PluginResources& pluginResources() const noexcept { return resources; }
 
     //==============================================================================
     const juce::String getName() const override { return name; }
@@ -204,6 +211,8 @@ protected:
     float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
 
 private:
+    const PluginResources resources;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout
     withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout);
     void loadFactoryPresets();

@@ -6,8 +6,6 @@
 #include "frame/SettingsFile.h"
 #include "frame/StateBlob.h"
 
-#include <PraxleUI.h>
-
 #include <cmath>
 #include <utility>
 
@@ -139,7 +137,7 @@ bool listsBefore (const FxProcessor::Preset& a, const FxProcessor::Preset& b)
 void FxProcessor::loadFactoryPresets()
 {
     int size = 0;
-    const auto* data = PraxleUI::getNamedResource ("presets_json", size);
+    const auto* data = resources.file ("presets.json", size);
     if (data == nullptr)
         return;
 

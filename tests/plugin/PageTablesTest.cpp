@@ -1,10 +1,10 @@
 // The page keeps two lists of its own that must agree with the processor: the development
 // copy of the parameter table (params.js) and the native-function names. Both are read here
 // as the plug-in embeds them.
+#include "EmbeddedFiles.h"
 #include "editor/NativeFunctions.h"
 #include "frame/FxProcessor.h"
 
-#include <PraxleUI.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,13 +15,9 @@ namespace
 /** The embedded page file whose original name is fileName, as text. */
 std::string embeddedText (const char* fileName)
 {
-    for (int i = 0; i < PraxleUI::namedResourceListSize; ++i)
-        if (juce::String (PraxleUI::originalFilenames[i]) == fileName)
-        {
-            int size = 0;
-            const auto* data = PraxleUI::getNamedResource (PraxleUI::namedResourceList[i], size);
-            return std::string (data, (size_t)size);
-        }
+    int size = 0;
+    if (const auto* data = tollivar::embeddedResources().file (fileName, size))
+        return std::string (data, (size_t)size);
     ADD_FAILURE() << fileName << " is not embedded";
     return {};
 }

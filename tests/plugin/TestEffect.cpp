@@ -1,9 +1,10 @@
 #include "TestEffect.h"
 
+#include "EmbeddedFiles.h"
 #include "frame/Parameters.h"
 
 TestEffect::TestEffect()
-    : praxle::FxProcessor ("TestEffect", {})
+    : praxle::FxProcessor ("TestEffect", {}, tollivar::embeddedResources())
 {
 }
 

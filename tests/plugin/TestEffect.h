@@ -6,7 +6,8 @@
 
 /** A minimal effect on the frame that records what the frame hands it. Its output is
     the input times outputGain, with a NaN written at poisonSample (when not negative)
-    of the next sub-block. */
+    of the next sub-block. It carries the plug-in's own compiled files, so that the frame's
+    preset and page behaviour is tested on the factory presets that ship. */
 class TestEffect : public praxle::FxProcessor
 {
 public:

@@ -1,6 +1,7 @@
 // The editor's parts that need no web view: the embedded files and their types, the
 // navigation policy and the window geometry.
 #include "editor/WebEditor.h"
+#include "EmbeddedFiles.h"
 #include "editor/EditorGeometry.h"
 
 #include <PraxleUI.h>
@@ -15,15 +16,10 @@ namespace
 {
 std::vector<std::byte> embeddedBytes (const juce::String& fileName)
 {
-    for (int i = 0; i < PraxleUI::namedResourceListSize; ++i)
-        if (fileName == PraxleUI::originalFilenames[i])
-        {
-            int size = 0;
-            const auto* bytes = reinterpret_cast<const std::byte*> (
-                PraxleUI::getNamedResource (PraxleUI::namedResourceList[i], size));
-            return {bytes, bytes + size};
-        }
-    return {};
+    int size = 0;
+    const auto* bytes =
+        reinterpret_cast<const std::byte*> (tollivar::embeddedResources().file (fileName, size));
+    return bytes != nullptr ? std::vector<std::byte> (bytes, bytes + size) : std::vector<std::byte>{};
 }
 } // namespace
 
@@ -47,7 +43,7 @@ TEST (WebEditorFiles, PathsAreServedByFileName)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.path);
-        const auto resource = WebEditor::resourceFor (c.path);
+        const auto resource = WebEditor::resourceFor (tollivar::embeddedResources(), c.path);
         ASSERT_TRUE (resource.has_value());
         EXPECT_EQ (resource->mimeType, c.type);
         EXPECT_FALSE (resource->data.empty());
@@ -61,8 +57,10 @@ TEST (WebEditorFiles, UnknownFilesAreNotFound)
                              "/index_html", "/index.html.bak"})
     {
         SCOPED_TRACE (path);
-        EXPECT_FALSE (WebEditor::resourceFor (path).has_value());
+        EXPECT_FALSE (WebEditor::resourceFor (tollivar::embeddedResources(), path).has_value());
     }
+    // An effect that hands over no files has no page to serve.
+    EXPECT_FALSE (WebEditor::resourceFor ({}, "/index.html").has_value());
 }
 
 TEST (WebEditorFiles, EveryEmbeddedFileIsServedWithItsType)
@@ -73,7 +71,8 @@ TEST (WebEditorFiles, EveryEmbeddedFileIsServedWithItsType)
     {
         const juce::String file = PraxleUI::originalFilenames[i];
         SCOPED_TRACE (file);
-        const auto resource = WebEditor::resourceFor ("/some/folder/" + file + "?cache=0");
+        const auto resource =
+            WebEditor::resourceFor (tollivar::embeddedResources(), "/some/folder/" + file + "?cache=0");
         ASSERT_TRUE (resource.has_value());
         EXPECT_EQ (resource->data, embeddedBytes (file));
         EXPECT_EQ (resource->mimeType, WebEditor::mimeFor (file.fromLastOccurrenceOf (".", false, false)));

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "frame/PluginResources.h"
+
+namespace tollivar
+{
+/** Tollivar's page and factory presets as compiled into the plug-in, with its version. */
+praxle::PluginResources embeddedResources();
+} // namespace tollivar
