@@ -27,8 +27,9 @@ public:
         float gain = 1.0f;
         bool valid = false;
 
-        /** Log of the input gain for the engine's current derived decays. */
-        float logGainFor (const ReverbEngine& engine) noexcept;
+        /** Log of the input gain of a network at a size (0..1) whose loop filters are designed for
+            `decays`. */
+        float logGainFor (Network network, float size, const EngineDecaySettings& decays) noexcept;
     };
 
     /** The complete wet path: room and hall engines in parallel or series, loudness-compensated,

@@ -238,11 +238,7 @@ void RoomHallEngine::unfreeze (Pair& pair) noexcept
 
 int RoomHallEngine::audibleTailSamples (const ReverbEngine& engine) noexcept
 {
-    const auto longestPreDelay =
-        engine.preDelayFade >= 1.0f ? engine.preDelayTo : std::max (engine.preDelayTo, engine.preDelayFrom);
-    const auto fs = engine.sampleRate;
-    const auto preDelay = std::max ({engine.params.preDelay * 0.001f * fs, 1.0f, longestPreDelay});
-    return static_cast<int> (std::ceil (0.15f * fs + preDelay));
+    return static_cast<int> (std::ceil (0.15f * engine.sampleRateHz() + engine.longestPreDelaySamples()));
 }
 
 void RoomHallEngine::startOutgoing() noexcept
@@ -251,8 +247,7 @@ void RoomHallEngine::startOutgoing() noexcept
     unfreeze (outgoing);
     const auto room = audibleTailSamples (outgoing.room);
     const auto hall = audibleTailSamples (outgoing.hall);
-    const auto inSeries = outgoing.params.series || outgoing.seriesSmoother.stage1.value > 0.0 ||
-                          outgoing.seriesSmoother.stage2.value > 0.0;
+    const auto inSeries = outgoing.params.series || outgoing.seriesSmoother.above (0.0);
     tailCountdown = inSeries ? room + hall : std::max (room, hall);
     quietCount = 0;
     inputPower = 0.0;
@@ -297,7 +292,7 @@ float RoomHallEngine::duckGain (float inL, float inR, float attack, float releas
     const auto k = peak > duckEnvelope ? attack : release;
     duckEnvelope = k * duckEnvelope + (1.0f - k) * peak;
 
-    const auto falling = duckSmoother.current() > duckSmoother.stage1.target;
+    const auto falling = duckSmoother.current() > duckSmoother.target();
     duckSmoother.setCoefficient (falling ? duckFallCoeff : duckRiseCoeff);
     const auto amount = duckSmoother.next();
     const auto thresholdDb = thresholdSmoother.next();

@@ -165,10 +165,11 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
     loudness.refPower = pair().roomLoudness.refPower;
     ReverbEngine probe;
     probe.prepare (sampleRate, ReverbEngine::Network::room);
-    probe.params = params.room;
-    probe.updateDerived();
-    probe.decayMid = probe.decayLow = probe.decayHigh = static_cast<float> (hi);
-    EXPECT_NEAR (std::exp (loudness.logGainFor (probe)), std::sqrt (2.0), 1e-4);
+    probe.setControls (params.room);
+    auto decays = probe.loopDecaySettings();
+    decays.decayMid = decays.decayLow = decays.decayHigh = static_cast<float> (hi);
+    EXPECT_NEAR (std::exp (loudness.logGainFor (ReverbEngine::Network::room, params.room.size, decays)),
+                 std::sqrt (2.0), 1e-4);
 }
 
 TEST_F (PairTest, WetGainIsEqualPowerInTheMix)
