@@ -34,7 +34,7 @@ void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
 // A reset engine takes every target at once on its next sample, freeze included. A frozen one takes
 // that sample unfrozen and in silence, so that its freeze then engages anew and captures what comes
 // in, as it does when freeze is switched on.
-void silence (ReverbEngine& engine) noexcept
+void silenceEngine (ReverbEngine& engine) noexcept
 {
     engine.reset();
     if (! engine.controls().freeze)
@@ -47,6 +47,12 @@ void silence (ReverbEngine& engine) noexcept
     engine.process (0.0f, 0.0f, left, right, 0.0f);
     controls.freeze = true;
     engine.setControls (controls);
+}
+
+/** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
+int audibleTailSamples (const ReverbEngine& engine) noexcept
+{
+    return static_cast<int> (std::ceil (0.15f * engine.sampleRateHz() + engine.longestPreDelaySamples()));
 }
 } // namespace
 
@@ -121,6 +127,46 @@ void RoomHallEngine::Pair::set (const RoomHallParams& newParams, bool snap) noex
     setSmoother (blendSmoother, params.blend, snap);
     setSmoother (widthSmoother, params.width, snap);
     setSmoother (seriesSmoother, params.series ? 1.0 : 0.0, snap);
+}
+
+void RoomHallEngine::Pair::setOutputTargets (float mix, float outputGain) noexcept
+{
+    mixSmoother.setTarget (mix);
+    outputGainSmoother.setTarget (outputGain);
+}
+
+void RoomHallEngine::Pair::snapOutput (float mix, float outputGain) noexcept
+{
+    mixSmoother.snapTo (mix);
+    outputGainSmoother.snapTo (outputGain);
+    gain = outputGain;
+}
+
+void RoomHallEngine::Pair::unfreeze() noexcept
+{
+    if (! params.room.freeze && ! params.hall.freeze)
+        return;
+    const auto recorded = params;
+    auto released = recorded;
+    released.room.freeze = released.hall.freeze = false;
+    set (released, false);
+    params = recorded;
+}
+
+int RoomHallEngine::Pair::tailSamples() const noexcept
+{
+    const auto roomSamples = audibleTailSamples (room);
+    const auto hallSamples = audibleTailSamples (hall);
+    const auto inSeries = params.series || seriesSmoother.above (0.0);
+    return inSeries ? roomSamples + hallSamples : std::max (roomSamples, hallSamples);
+}
+
+void RoomHallEngine::Pair::silence() noexcept
+{
+    silenceEngine (room);
+    silenceEngine (hall);
+    for (auto* shelf : {&lowShelfL, &highShelfL, &lowShelfR, &highShelfR})
+        shelf->state = 0.0;
 }
 
 void RoomHallEngine::Pair::gains (float& wet) noexcept
@@ -209,10 +255,8 @@ void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float
 
 void RoomHallEngine::Pair::reset() noexcept
 {
-    outputEnergy = 0.0;
-    handoverGain = handoverGainStage = 1.0f;
-    gain = inputFade = inputFadeTarget = 1.0f;
-    fadeHold = 0;
+    handover = Handover{};
+    gain = 1.0f;
     for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
                            &seriesSmoother, &mixSmoother, &outputGainSmoother})
         smoother->clear();
@@ -277,12 +321,7 @@ float RoomHallEngine::advanceTailFade() noexcept
 void RoomHallEngine::silenceTails() noexcept
 {
     for (auto& pair : pairs)
-    {
-        silence (pair.room);
-        silence (pair.hall);
-        for (auto* shelf : {&pair.lowShelfL, &pair.highShelfL, &pair.lowShelfR, &pair.highShelfR})
-            shelf->state = 0.0;
-    }
+        pair.silence();
 }
 
 } // namespace praxle::dsp
