@@ -107,12 +107,6 @@ public:
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);
 
-    /** Relative energy of this engine's diffuse tail at a size (0..1) and a decay in seconds. */
-    double estimatedDiffusePower (float size, float decaySeconds) const
-    {
-        return dsp::estimatedDiffusePower (network, size, decaySeconds);
-    }
-
     /** The controls last given to setControls. */
     const EngineParams& controls() const noexcept { return params; }
 
