@@ -166,6 +166,20 @@ TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
     EXPECT_LT (rms (released.left, 40000, 48000), 0.01 * early);
 }
 
+TEST (ReverbEngineProcess, ADecayChangeAloneReachesTheRingingTail)
+{
+    // No size change comes with it, so only the decay change itself can retarget the loop filters.
+    auto engine = preparedEngine (48000.0, Network::room);
+    adjust (*engine, [] (EngineParams& p) { p.decay = 8.0f; });
+    std::mt19937 rng (3);
+    render (*engine, 48000, [&] (int) { return noiseSample (rng); });
+    const Stereo before = render (*engine, 4800, [] (int) { return std::pair{0.0f, 0.0f}; });
+    adjust (*engine, [] (EngineParams& p) { p.decay = 0.3f; });
+    const Stereo after = render (*engine, 28800, [] (int) { return std::pair{0.0f, 0.0f}; });
+    // 0.5 s at 0.3 s per 60 dB is far more than 40 dB; at the old 8 s it would be under 4 dB.
+    EXPECT_LT (rms (after.left, 24000, 28800), 0.01 * rms (before.left, 0, 4800));
+}
+
 TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
 {
     // A steady tone through the engine; a change may not cause a step larger than the tone's own
