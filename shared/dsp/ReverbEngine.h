@@ -77,8 +77,11 @@ public:
     /** Sizes everything for `sampleRate` Hz and the network's tables, derives and resets. Allocates. */
     void prepare (double sampleRate, const NetworkConfig& config);
 
-    /** Sizes everything for `sampleRate` Hz and one of the two networks, derives and resets. Allocates. */
-    void prepare (double sampleRate, Network network) { prepare (sampleRate, configFor (network)); }
+    /** Sizes everything for `newSampleRate` Hz and one of the two networks, derives and resets. Allocates. */
+    void prepare (double newSampleRate, Network newNetwork)
+    {
+        prepare (newSampleRate, configFor (newNetwork));
+    }
 
     /** Silences the engine; the next sample takes all targets at once. */
     void reset() noexcept;
