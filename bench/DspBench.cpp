@@ -135,10 +135,11 @@ void engineProcess (benchmark::State& state, bool sizeCrossfade, bool baseline)
     for (auto _ : state)
     {
         // Restart a size crossfade before the running one ends, so every sample reads twice.
-        if (sizeCrossfade && engine->sizeFade >= 1.0f)
+        if (sizeCrossfade && ! engine->sizeCrossfadeRunning())
         {
-            engine->params.size = engine->params.size > 0.5f ? 0.3f : 0.7f;
-            engine->updateDerived();
+            auto controls = engine->controls();
+            controls.size = controls.size > 0.5f ? 0.3f : 0.7f;
+            engine->setControls (controls);
         }
         run();
         benchmark::DoNotOptimize (outL.data());

@@ -35,6 +35,21 @@ constexpr std::array<std::array<unsigned, 2>, ReverbEngine::diffuserStageCount> 
 
 // 2 pi * 12 Hz: the DC blockers' corner.
 constexpr float dcBlockerRadiansPerSecond = 75.39822387695312f;
+
+// The controls the loop filters are designed from, besides the size. A change of one of them gives every
+// filter a new target; a size change reaches the filters through the size crossfade instead, once the
+// crossfade starts.
+constexpr std::array<float EngineParams::*, 7> decayControls{
+    &EngineParams::decay, &EngineParams::bassMult,  &EngineParams::trebleMult,  &EngineParams::lowCut,
+    &EngineParams::damp,  &EngineParams::bassXover, &EngineParams::trebleXover,
+};
+
+bool decayControlsDiffer (const EngineParams& a, const EngineParams& b) noexcept
+{
+    // != on floats: a NaN never matches, so it counts as a change.
+    return std::any_of (decayControls.begin(), decayControls.end(),
+                        [&] (float EngineParams::*control) { return a.*control != b.*control; });
+}
 } // namespace
 
 ReverbEngine::ReverbEngine()
@@ -51,10 +66,11 @@ ReverbEngine::ReverbEngine()
     }
 }
 
-void ReverbEngine::prepare (double newSampleRate, Network newNetwork)
+void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
 {
-    network = newNetwork;
-    lengths = lengthsFor (network);
+    network = config.network;
+    lengths = config.lengths;
+    mixSigns = config.mixSigns;
     shortestLoopLength = *std::min_element (lengths.begin(), lengths.end());
     sampleRate = static_cast<float> (newSampleRate);
     const float r = sampleRate / tableSampleRateHz;
@@ -131,11 +147,26 @@ void ReverbEngine::reset() noexcept
     samplesSinceReset = 0;
 }
 
+void ReverbEngine::setControls (const EngineParams& controls) noexcept
+{
+    if (decayControlsDiffer (controls, params))
+        decayUpdateMask = 0xffffffffu;
+    params = controls;
+    updateDerived();
+}
+
+float ReverbEngine::longestPreDelaySamples() const noexcept
+{
+    const float inUse = preDelayFade >= 1.0f ? preDelayTo : std::max (preDelayTo, preDelayFrom);
+    return std::max ({params.preDelay * 0.001f * sampleRate, 1.0f, inUse});
+}
+
 void ReverbEngine::updateDerived() noexcept
 {
-    const std::array<float, 9> key{sampleRate,      params.decay,      params.size,
-                                   params.bassMult, params.trebleMult, params.lowCut,
-                                   params.damp,     params.bassXover,  params.trebleXover};
+    // The loop-decay solution depends on the rate, the size and the decay controls.
+    std::array<float, 2 + decayControls.size()> key{sampleRate, params.size};
+    for (std::size_t i = 0; i < decayControls.size(); ++i)
+        key[2 + i] = params.*decayControls[i];
     // operator== on floats: a NaN in the key never matches, so it forces a new solution.
     if (! (key == decayKey))
     {

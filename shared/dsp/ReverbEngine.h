@@ -58,17 +58,38 @@ public:
         }
     };
 
+    /** The tables that make a network: its loop lengths and the signs on its lines before the mix. */
+    struct NetworkConfig
+    {
+        /** The network these tables belong to; the decay model finds the same tables under this name. */
+        Network network = Network::room;
+        /** Loop lengths, samples at 44.1 kHz. */
+        LineTable lengths{};
+        /** Sign (+1 or -1) applied to each line's filtered output before the mix. */
+        LineTable mixSigns{};
+    };
+
+    /** The tables of the room or the hall network. */
+    static NetworkConfig configFor (Network network);
+
     ReverbEngine();
 
-    /** Sizes everything for `sampleRate` Hz and the network, derives and resets. Allocates. */
-    void prepare (double sampleRate, Network network);
+    /** Sizes everything for `sampleRate` Hz and the network's tables, derives and resets. Allocates. */
+    void prepare (double sampleRate, const NetworkConfig& config);
+
+    /** Sizes everything for `newSampleRate` Hz and one of the two networks, derives and resets. Allocates. */
+    void prepare (double newSampleRate, Network newNetwork)
+    {
+        prepare (newSampleRate, configFor (newNetwork));
+    }
 
     /** Silences the engine; the next sample takes all targets at once. */
     void reset() noexcept;
 
-    /** Recomputes the working values from `params`; solves the loop decay only when a decay control changed.
-     */
-    void updateDerived() noexcept;
+    /** Takes new controls. A change of a decay control gives every loop filter a new target over the
+        next 32 samples, and the loop decay is solved anew only when a decay control or the size changed;
+        the other controls glide or crossfade from the next sample on. */
+    void setControls (const EngineParams& controls) noexcept;
 
     /** Processes one stereo sample; `inputGain` scales the signal injected into the loops. */
     void process (float inL, float inR, float& outL, float& outR, float inputGain) noexcept;
@@ -89,40 +110,59 @@ public:
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);
 
-    // The decay model as the engine's own interface; DecayModel.h holds it, so that the
-    // engine, the pair and the plug-in's tail query all ask one model.
-    /** Predicted 60 dB decay time at `hz`, in seconds, for a loop mid decay of loopDecay s. */
-    static double decayAt (const EngineParams& params, Network network, double sampleRate, double loopDecay,
-                           double hz)
+    /** The controls last given to setControls. */
+    const EngineParams& controls() const noexcept { return params; }
+
+    /** The sample rate the engine was prepared for, Hz. */
+    float sampleRateHz() const noexcept { return sampleRate; }
+
+    /** The band decays (seconds) and crossovers (Hz) the loop filters are designed for: decayMid is the
+        solved loop mid setting in use, the others are derived from the controls as deriveDecaySettings
+        gives them. */
+    EngineDecaySettings loopDecaySettings() const noexcept
     {
-        return dsp::decayAt (params, network, sampleRate, loopDecay, hz);
+        return {decayMid, decayLow, decayHigh, lowXover, highXover};
     }
-    /** The largest predicted decay time over the model's 13 frequencies, in seconds. */
-    static double longestDecayFor (const EngineParams& params, Network network, double sampleRate,
-                                   double loopDecay)
+
+    /** The modulation speed multiplier in use: motionRate held within 0.1 ... 8. */
+    float modulationRate() const noexcept { return modRate; }
+
+    /** The per-line modulation state: seeds, offsets in samples, the largest offset step per sample. */
+    const LineModulators& modulators() const noexcept { return mods; }
+
+    /** Slots of feedback line `k` (0 ... 31), a power of two. */
+    std::size_t lineLength (int k) const noexcept { return lines[static_cast<std::size_t> (k)].length(); }
+
+    /** Slots of each pre-delay line, a power of two. */
+    std::size_t preDelayLength() const noexcept { return preDelayL.length(); }
+
+    /** Diffuser stage `stage` (0 ... 7), for its delays in samples. */
+    const StereoAllpass& diffuser (int stage) const noexcept
     {
-        return dsp::longestDecayFor (params, network, sampleRate, loopDecay);
+        return diffusers[static_cast<std::size_t> (stage)];
     }
-    /** The loop mid decay setting to use for these controls, in seconds. */
-    static double loopDecayFor (const EngineParams& params, Network network, double sampleRate)
-    {
-        return dsp::loopDecayFor (params, network, sampleRate);
-    }
-    /** Relative energy of this engine's diffuse tail at a size and a decay in seconds. */
-    double estimatedDiffusePower (float size, float decaySeconds) const
-    {
-        return dsp::estimatedDiffusePower (network, size, decaySeconds);
-    }
+
+    /** True while a size change crossfades between the old and the new loop delays. */
+    bool sizeCrossfadeRunning() const noexcept { return sizeFade < 1.0f; }
+
+    /** The longest pre-delay the output may still carry, samples (1 at least): the requested one, the one
+        in use and, while a pre-delay change crossfades, the one being faded out. */
+    float longestPreDelaySamples() const noexcept;
+
+private:
+    /** Recomputes the working values from `params`; solves the loop decay only when a decay control or
+        the size changed. */
+    void updateDerived() noexcept;
 
     float sampleRate = 44100.0f;
     float decayMid = 2.5f;  // loop mid decay in use, s
     float decayLow = 2.5f;  // s
     float decayHigh = 2.5f; // s
     float modRate = 1.0f;
-    float lowXover = 400.0f;   // Hz
-    float highXover = 3500.0f; // Hz
-    std::array<float, 9> decayKey{};
-    float cachedLoopDecay = 2.5f; // s
+    float lowXover = 400.0f;         // Hz
+    float highXover = 3500.0f;       // Hz
+    std::array<float, 9> decayKey{}; // rate, size and decay controls of the last loop-decay solution
+    float cachedLoopDecay = 2.5f;    // s
     EngineParams params;
     std::array<DelayLine, lineCount> lines;
     std::array<StereoAllpass, diffuserStageCount> diffusers;
@@ -154,8 +194,8 @@ public:
     LineModulators mods; // per-line delay modulation, bounded in speed by the pitch drift
     LineTable lengths{}; // samples at 44.1 kHz
     Network network = Network::room;
+    LineTable mixSigns{}; // the network's signs before the mix
 
-private:
     /** What the input side of one sample hands to the loops. */
     struct SamplePlan
     {

@@ -14,13 +14,6 @@ namespace
 {
 constexpr float injectionScale = 0.17677669f; // 1 / sqrt(32), as in the mix
 constexpr double motionSamplesAt441 = 6.0;    // modulation depth of motion 1 at 44.1 kHz
-
-const ReverbEngine::LineTable unitSigns = []
-{
-    ReverbEngine::LineTable signs{};
-    signs.fill (1.0f);
-    return signs;
-}();
 } // namespace
 
 void ReverbEngine::takeTargetsAtOnce (float preDelaySamples, float size) noexcept
@@ -310,7 +303,7 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
 {
     // None of the run's reads depends on what the run writes, so the writes wait until its end.
     refreshLineBank();
-    const float* signs = network == Network::hall ? hallMixSigns.data() : unitSigns.data();
+    const float* signs = mixSigns.data();
     for (int j = 0; j < count; ++j)
     {
         const SamplePlan& plan = plans[first + j];

@@ -52,4 +52,13 @@ const ReverbEngine::LineTable& ReverbEngine::lengthsFor (Network which)
     return which == Network::room ? baseLengths : hallLengths;
 }
 
+ReverbEngine::NetworkConfig ReverbEngine::configFor (Network which)
+{
+    NetworkConfig config{which, lengthsFor (which), hallMixSigns};
+    // The room network mixes its lines as they are.
+    if (which == Network::room)
+        config.mixSigns.fill (1.0f);
+    return config;
+}
+
 } // namespace praxle::dsp

@@ -24,21 +24,6 @@ constexpr float roomReferenceDecay = 1.2f;
 constexpr float hallReferenceSize = 0.75f;
 constexpr float hallReferenceDecay = 4.5f;
 
-bool decayControlsDiffer (const EngineParams& a, const EngineParams& b)
-{
-    return a.decay != b.decay || a.bassMult != b.bassMult || a.trebleMult != b.trebleMult ||
-           a.lowCut != b.lowCut || a.damp != b.damp || a.bassXover != b.bassXover ||
-           a.trebleXover != b.trebleXover;
-}
-
-void applyEngineControls (ReverbEngine& engine, const EngineParams& controls)
-{
-    if (decayControlsDiffer (controls, engine.params))
-        engine.decayUpdateMask = 0xffffffffu;
-    engine.params = controls;
-    engine.updateDerived();
-}
-
 void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
 {
     smoother.setTarget (target);
@@ -49,36 +34,44 @@ void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
 // A reset engine takes every target at once on its next sample, freeze included. A frozen one takes
 // that sample unfrozen and in silence, so that its freeze then engages anew and captures what comes
 // in, as it does when freeze is switched on.
-void silence (ReverbEngine& engine) noexcept
+void silenceEngine (ReverbEngine& engine) noexcept
 {
-    const bool frozen = engine.params.freeze;
     engine.reset();
-    if (! frozen)
+    if (! engine.controls().freeze)
         return;
-    engine.params.freeze = false;
+    auto controls = engine.controls();
+    controls.freeze = false;
+    engine.setControls (controls);
     float left = 0.0f;
     float right = 0.0f;
     engine.process (0.0f, 0.0f, left, right, 0.0f);
-    engine.params.freeze = true;
+    controls.freeze = true;
+    engine.setControls (controls);
+}
+
+/** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
+int audibleTailSamples (const ReverbEngine& engine) noexcept
+{
+    return static_cast<int> (std::ceil (0.15f * engine.sampleRateHz() + engine.longestPreDelaySamples()));
 }
 } // namespace
 
-float RoomHallEngine::LoudnessCompensation::logGainFor (const ReverbEngine& engine) noexcept
+float RoomHallEngine::LoudnessCompensation::logGainFor (Network network, float size,
+                                                        const EngineDecaySettings& decays) noexcept
 {
     // Weight the band decays by the share of the 20 Hz ... 20 kHz span (log frequency) each band covers.
     const float decadeSpan = std::log (1000.0f);
-    const float a = std::log (engine.lowXover / 20.0f) / decadeSpan;
-    const float b = std::log (20000.0f / engine.highXover) / decadeSpan;
+    const float a = std::log (decays.lowXover / 20.0f) / decadeSpan;
+    const float b = std::log (20000.0f / decays.highXover) / decadeSpan;
     const float wLow = a < 0.0f ? 0.0f : std::min (1.0f, a);
     const float wHigh = b < 0.0f ? 0.0f : std::min (1.0f - wLow, b);
     const float wMid = 1.0f - wLow - wHigh;
-    const float weightedDecay = wHigh * engine.decayHigh + wLow * engine.decayLow + wMid * engine.decayMid;
+    const float weightedDecay = wHigh * decays.decayHigh + wLow * decays.decayLow + wMid * decays.decayMid;
 
-    const float size = engine.params.size;
     if (! valid || size != cacheSize || weightedDecay != cacheDecay)
     {
-        gain = static_cast<float> (
-            std::sqrt (refPower / estimatedDiffusePower (engine.network, size, weightedDecay)));
+        gain =
+            static_cast<float> (std::sqrt (refPower / estimatedDiffusePower (network, size, weightedDecay)));
         cacheSize = size;
         cacheDecay = weightedDecay;
         valid = true;
@@ -124,14 +117,56 @@ void RoomHallEngine::Pair::prepare (float sampleRate)
 void RoomHallEngine::Pair::set (const RoomHallParams& newParams, bool snap) noexcept
 {
     params = newParams;
-    applyEngineControls (room, params.room);
-    applyEngineControls (hall, params.hall);
+    room.setControls (params.room);
+    hall.setControls (params.hall);
 
-    setSmoother (roomGainSmoother, roomLoudness.logGainFor (room), snap);
-    setSmoother (hallGainSmoother, hallLoudness.logGainFor (hall), snap);
+    setSmoother (roomGainSmoother,
+                 roomLoudness.logGainFor (Network::room, params.room.size, room.loopDecaySettings()), snap);
+    setSmoother (hallGainSmoother,
+                 hallLoudness.logGainFor (Network::hall, params.hall.size, hall.loopDecaySettings()), snap);
     setSmoother (blendSmoother, params.blend, snap);
     setSmoother (widthSmoother, params.width, snap);
     setSmoother (seriesSmoother, params.series ? 1.0 : 0.0, snap);
+}
+
+void RoomHallEngine::Pair::setOutputTargets (float mix, float outputGain) noexcept
+{
+    mixSmoother.setTarget (mix);
+    outputGainSmoother.setTarget (outputGain);
+}
+
+void RoomHallEngine::Pair::snapOutput (float mix, float outputGain) noexcept
+{
+    mixSmoother.snapTo (mix);
+    outputGainSmoother.snapTo (outputGain);
+    gain = outputGain;
+}
+
+void RoomHallEngine::Pair::unfreeze() noexcept
+{
+    if (! params.room.freeze && ! params.hall.freeze)
+        return;
+    const auto recorded = params;
+    auto released = recorded;
+    released.room.freeze = released.hall.freeze = false;
+    set (released, false);
+    params = recorded;
+}
+
+int RoomHallEngine::Pair::tailSamples() const noexcept
+{
+    const auto roomSamples = audibleTailSamples (room);
+    const auto hallSamples = audibleTailSamples (hall);
+    const auto inSeries = params.series || seriesSmoother.above (0.0);
+    return inSeries ? roomSamples + hallSamples : std::max (roomSamples, hallSamples);
+}
+
+void RoomHallEngine::Pair::silence() noexcept
+{
+    silenceEngine (room);
+    silenceEngine (hall);
+    for (auto* shelf : {&lowShelfL, &highShelfL, &lowShelfR, &highShelfR})
+        shelf->state = 0.0;
 }
 
 void RoomHallEngine::Pair::gains (float& wet) noexcept
@@ -220,10 +255,8 @@ void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float
 
 void RoomHallEngine::Pair::reset() noexcept
 {
-    outputEnergy = 0.0;
-    handoverGain = handoverGainStage = 1.0f;
-    gain = inputFade = inputFadeTarget = 1.0f;
-    fadeHold = 0;
+    handover = Handover{};
+    gain = 1.0f;
     for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
                            &seriesSmoother, &mixSmoother, &outputGainSmoother})
         smoother->clear();
@@ -288,12 +321,7 @@ float RoomHallEngine::advanceTailFade() noexcept
 void RoomHallEngine::silenceTails() noexcept
 {
     for (auto& pair : pairs)
-    {
-        silence (pair.room);
-        silence (pair.hall);
-        for (auto* shelf : {&pair.lowShelfL, &pair.highShelfL, &pair.lowShelfR, &pair.highShelfR})
-            shelf->state = 0.0;
-    }
+        pair.silence();
 }
 
 } // namespace praxle::dsp

@@ -27,8 +27,9 @@ public:
         float gain = 1.0f;
         bool valid = false;
 
-        /** Log of the input gain for the engine's current derived decays. */
-        float logGainFor (const ReverbEngine& engine) noexcept;
+        /** Log of the input gain of a network at a size (0..1) whose loop filters are designed for
+            `decays`. */
+        float logGainFor (Network network, float size, const EngineDecaySettings& decays) noexcept;
     };
 
     /** The complete wet path: room and hall engines in parallel or series, loudness-compensated,
@@ -64,6 +65,60 @@ public:
         /** Silences the pair and returns every smoother, fade and control to its rest value. */
         void reset() noexcept;
 
+        /** Silences both engines and the voicing, keeping every control, glide and fade; a frozen engine
+            freezes anew, so it captures what comes in as switching freeze on does. */
+        void silence() noexcept;
+
+        /** The controls last given to set, or the frozen ones that unfreeze keeps. */
+        const RoomHallParams& controls() const noexcept { return params; }
+
+        /** Sets where the wet mix (0..1) and the linear output gain glide to. */
+        void setOutputTargets (float mix, float outputGain) noexcept;
+
+        /** Jumps the wet mix (0..1) and the linear output gain to these values for the next sample. */
+        void snapOutput (float mix, float outputGain) noexcept;
+
+        /** Releases a frozen tail to die away; controls() keeps the frozen settings, so that later
+            comparisons still see them. */
+        void unfreeze() noexcept;
+
+        /** Samples the pair's tail may still need to reach its output once the input stops: each engine's
+            longest pre-delay plus 150 ms, both engines' together while the hall is or may still be fed by
+            the room. */
+        int tailSamples() const noexcept;
+
+        /** The room engine's smoothed input gain, natural log. */
+        float roomLogGain() const noexcept { return roomGainSmoother.current(); }
+
+        /** The diffuse power of the room engine at which its input gain is 1. */
+        double roomReferencePower() const noexcept { return roomLoudness.refPower; }
+
+        /** The low and the high voicing shelf of a channel (0 left, 1 right). */
+        const ShelfFilter& lowShelf (int channel) const noexcept
+        {
+            return channel == 0 ? lowShelfL : lowShelfR;
+        }
+        const ShelfFilter& highShelf (int channel) const noexcept
+        {
+            return channel == 0 ? highShelfL : highShelfR;
+        }
+
+        /** What the audio path around the pairs keeps of this pair while it switches pairs: the pair only
+            resets it, RoomHallEngine reads and writes it. */
+        struct Handover
+        {
+            float inputFade = 1.0f;         // input fade position 0..1, before its smoothstep
+            float inputFadeTarget = 1.0f;   // where the input fade heads, 0 or 1
+            double outputEnergy = 0.0;      // smoothed power of the pair's weighted output
+            float handoverGain = 1.0f;      // output gain of the energy handover, 0..1
+            float handoverGainStage = 1.0f; // its first smoothing stage
+            std::int32_t fadeHold = 0;      // samples the input fade still waits
+        };
+        Handover handover;
+
+    private:
+        void processRun (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
+
         ShelfFilter lowShelfL;
         ShelfFilter highShelfL;
         ShelfFilter lowShelfR;
@@ -80,16 +135,7 @@ public:
         TwoStageSmoother mixSmoother;
         TwoStageSmoother outputGainSmoother; // linear
         float gain = 1.0f;                   // smoothed output gain
-        float inputFade = 1.0f;
-        float inputFadeTarget = 1.0f;
-        double outputEnergy = 0.0;
-        float handoverGain = 1.0f;
-        float handoverGainStage = 1.0f;
-        std::int32_t fadeHold = 0; // samples
         RoomHallParams params;
-
-    private:
-        void processRun (const float* inL, const float* inR, float* outL, float* outR, int count) noexcept;
 
         // Transcendental results kept until their inputs change.
         float roomLogGainInUse = 0.0f;
@@ -135,7 +181,15 @@ public:
         frozen network freezes anew, so it captures what comes in as switching freeze on does. */
     void clearTails() noexcept;
 
+    /** Index (0 or 1) of the pair that takes the input. */
+    int activePair() const noexcept { return active; }
+    /** True while the outgoing pair of a switch still runs. */
+    bool isCrossfading() const noexcept { return crossfading; }
+
+    /** The two pairs; the one at activePair() takes the input. */
     std::array<Pair, 2> pairs;
+
+private:
     int active = 0;
     bool crossfading = false;
     float fadeStep = 0.001f;
@@ -160,7 +214,6 @@ public:
     float tailGainStep = 0.0f; // per sample: below 0 while fading out, above 0 while fading in
     float tailFadeStep = 0.005f;
 
-private:
     SleepGate sleepGate;
     bool asleep = false;
     /** Peak of the pairs' wet signals in the current block, before the wet gain. */
@@ -177,9 +230,6 @@ private:
     void followControls (const RoomHallParams& controls, float outputGain) noexcept;
     void switchPairs (const RoomHallParams& controls, float outputGain) noexcept;
     void swapBackOrGlide (const RoomHallParams& controls) noexcept;
-    static void unfreeze (Pair& pair) noexcept;
-    /** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
-    static int audibleTailSamples (const ReverbEngine& engine) noexcept;
     void startOutgoing() noexcept;
     /** The outgoing pair's output gain: it heads for 0 as the incoming pair's energy builds up. */
     float handOver (Pair& incoming, Pair& outgoing, float inL, float inR) noexcept;

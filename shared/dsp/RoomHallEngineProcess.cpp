@@ -33,13 +33,14 @@ double coefficient (float seconds, float fs)
 /** The pair's input gain for this sample: the hold, then a linear ramp shaped by a smoothstep. */
 float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
 {
-    if (pair.fadeHold > 0)
-        --pair.fadeHold;
-    else if (pair.inputFade < pair.inputFadeTarget)
-        pair.inputFade = std::min (pair.inputFade + fadeStep, pair.inputFadeTarget);
-    else if (pair.inputFade > pair.inputFadeTarget)
-        pair.inputFade = std::max (pair.inputFade - fadeStep, pair.inputFadeTarget);
-    return smoothstep (pair.inputFade);
+    auto& fade = pair.handover;
+    if (fade.fadeHold > 0)
+        --fade.fadeHold;
+    else if (fade.inputFade < fade.inputFadeTarget)
+        fade.inputFade = std::min (fade.inputFade + fadeStep, fade.inputFadeTarget);
+    else if (fade.inputFade > fade.inputFadeTarget)
+        fade.inputFade = std::max (fade.inputFade - fadeStep, fade.inputFadeTarget);
+    return smoothstep (fade.inputFade);
 }
 
 /** The dry signal's gain: equal-power in mix, times the output gain. */
@@ -101,9 +102,8 @@ void RoomHallEngine::process (const RoomHallParams& controls, float* left, float
 
     auto& a = pairs[static_cast<size_t> (active)];
     dryMixSmoother.setTarget (controls.mix);
-    a.mixSmoother.setTarget (controls.mix);
     dryGainSmoother.setTarget (outputGain);
-    a.outputGainSmoother.setTarget (outputGain);
+    a.setOutputTargets (controls.mix, outputGain);
     duckSmoother.setTarget (controls.duck);
     thresholdSmoother.setTarget (controls.duckThresholdDb);
 
@@ -135,7 +135,7 @@ void RoomHallEngine::passDryWhileAsleep (const RoomHallParams& controls, float o
 void RoomHallEngine::settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept
 {
     sleepGate.observe (silentInputAtEnd, numSamples, wetPeak * std::max (outputGain, 1.0f));
-    const auto& params = pairs[static_cast<size_t> (active)].params;
+    const auto& params = pairs[static_cast<size_t> (active)].controls();
     const auto frozen = params.room.freeze || params.hall.freeze;
     if (! sleepGate.mayRest() || crossfading || frozen)
         return;
@@ -151,9 +151,7 @@ void RoomHallEngine::primeWith (const RoomHallParams& controls, float outputGain
     lastGeneration = controls.generation;
     auto& a = pairs[static_cast<size_t> (active)];
     a.set (controls, true);
-    a.mixSmoother.snapTo (controls.mix);
-    a.outputGainSmoother.snapTo (outputGain);
-    a.gain = outputGain;
+    a.snapOutput (controls.mix, outputGain);
     dryMixSmoother.snapTo (controls.mix);
     dryGainSmoother.snapTo (outputGain);
     duckSmoother.snapTo (controls.duck);
@@ -170,7 +168,7 @@ void RoomHallEngine::followControls (const RoomHallParams& controls, float outpu
         return;
     }
     lastGeneration = controls.generation;
-    if (same (a.params, controls))
+    if (same (a.controls(), controls))
         a.set (controls, false);
     else if (crossfading)
         swapBackOrGlide (controls);
@@ -181,30 +179,28 @@ void RoomHallEngine::followControls (const RoomHallParams& controls, float outpu
 void RoomHallEngine::switchPairs (const RoomHallParams& controls, float outputGain) noexcept
 {
     auto& outgoing = pairs[static_cast<size_t> (active)];
-    unfreeze (outgoing);
+    outgoing.unfreeze();
     active = 1 - active;
     auto& incoming = pairs[static_cast<size_t> (active)];
-    refEnergy = std::max (minimumRefEnergy, incoming.outputEnergy);
+    refEnergy = std::max (minimumRefEnergy, incoming.handover.outputEnergy);
 
     incoming.reset();
     incoming.set (controls, true);
-    incoming.mixSmoother.snapTo (controls.mix);
-    incoming.outputGainSmoother.snapTo (outputGain);
-    incoming.gain = outputGain;
+    incoming.snapOutput (controls.mix, outputGain);
 
     crossfading = true;
-    incoming.inputFade = 0.0f;
-    incoming.inputFadeTarget = 1.0f;
-    incoming.fadeHold = 0;
-    outgoing.inputFadeTarget = 0.0f;
-    outgoing.fadeHold = holdSamples;
+    incoming.handover.inputFade = 0.0f;
+    incoming.handover.inputFadeTarget = 1.0f;
+    incoming.handover.fadeHold = 0;
+    outgoing.handover.inputFadeTarget = 0.0f;
+    outgoing.handover.fadeHold = holdSamples;
     startOutgoing();
 }
 
 void RoomHallEngine::swapBackOrGlide (const RoomHallParams& controls) noexcept
 {
     const auto other = 1 - active;
-    if (! same (pairs[static_cast<size_t> (other)].params, controls))
+    if (! same (pairs[static_cast<size_t> (other)].controls(), controls))
     {
         // The newer settings are another glide of the pair that is already coming in.
         pairs[static_cast<size_t> (active)].set (controls, false);
@@ -215,45 +211,20 @@ void RoomHallEngine::swapBackOrGlide (const RoomHallParams& controls) noexcept
     auto& returning = pairs[static_cast<size_t> (other)];
     auto& leaving = pairs[static_cast<size_t> (active)];
     active = other;
-    returning.inputFadeTarget = 1.0f;
-    returning.fadeHold = 0;
-    leaving.inputFadeTarget = 0.0f;
-    leaving.fadeHold = 0;
-    refEnergy = std::max (minimumRefEnergy, leaving.outputEnergy);
+    returning.handover.inputFadeTarget = 1.0f;
+    returning.handover.fadeHold = 0;
+    leaving.handover.inputFadeTarget = 0.0f;
+    leaving.handover.fadeHold = 0;
+    refEnergy = std::max (minimumRefEnergy, leaving.handover.outputEnergy);
     returning.set (controls, false);
     startOutgoing();
-}
-
-void RoomHallEngine::unfreeze (Pair& pair) noexcept
-{
-    if (! pair.params.room.freeze && ! pair.params.hall.freeze)
-        return;
-    // The tail is released to die away, while params keeps the frozen settings for later comparisons.
-    const auto recorded = pair.params;
-    auto released = recorded;
-    released.room.freeze = released.hall.freeze = false;
-    pair.set (released, false);
-    pair.params = recorded;
-}
-
-int RoomHallEngine::audibleTailSamples (const ReverbEngine& engine) noexcept
-{
-    const auto longestPreDelay =
-        engine.preDelayFade >= 1.0f ? engine.preDelayTo : std::max (engine.preDelayTo, engine.preDelayFrom);
-    const auto fs = engine.sampleRate;
-    const auto preDelay = std::max ({engine.params.preDelay * 0.001f * fs, 1.0f, longestPreDelay});
-    return static_cast<int> (std::ceil (0.15f * fs + preDelay));
 }
 
 void RoomHallEngine::startOutgoing() noexcept
 {
     auto& outgoing = pairs[static_cast<size_t> (1 - active)];
-    unfreeze (outgoing);
-    const auto room = audibleTailSamples (outgoing.room);
-    const auto hall = audibleTailSamples (outgoing.hall);
-    const auto inSeries = outgoing.params.series || outgoing.seriesSmoother.stage1.value > 0.0 ||
-                          outgoing.seriesSmoother.stage2.value > 0.0;
-    tailCountdown = inSeries ? room + hall : std::max (room, hall);
+    outgoing.unfreeze();
+    tailCountdown = outgoing.tailSamples();
     quietCount = 0;
     inputPower = 0.0;
 }
@@ -262,27 +233,29 @@ float RoomHallEngine::handOver (Pair& incoming, Pair& outgoing, float inL, float
 {
     inputPower += energyCoeff * (std::max (inL * inL, inR * inR) - inputPower);
     const auto silence = std::clamp (1.0 - inputPower / silentInputPower, 0.0, 1.0);
-    const auto reference = std::max (outgoing.outputEnergy * silentHandoverShare * silence, refEnergy);
+    auto& out = outgoing.handover;
+    const auto reference = std::max (out.outputEnergy * silentHandoverShare * silence, refEnergy);
     const auto target =
-        static_cast<float> (std::max (0.0, 1.0 - std::sqrt (incoming.outputEnergy / reference)));
-    outgoing.handoverGainStage += handoverCoeff * (target - outgoing.handoverGainStage);
-    outgoing.handoverGain += handoverCoeff * (outgoing.handoverGainStage - outgoing.handoverGain);
-    return outgoing.handoverGain;
+        static_cast<float> (std::max (0.0, 1.0 - std::sqrt (incoming.handover.outputEnergy / reference)));
+    out.handoverGainStage += handoverCoeff * (target - out.handoverGainStage);
+    out.handoverGain += handoverCoeff * (out.handoverGainStage - out.handoverGain);
+    return out.handoverGain;
 }
 
 void RoomHallEngine::riseHandoverGain (Pair& pair) noexcept
 {
-    if (pair.handoverGain == 1.0f)
+    auto& h = pair.handover;
+    if (h.handoverGain == 1.0f)
         return;
-    pair.handoverGainStage += handoverCoeff * (1.0f - pair.handoverGainStage);
-    pair.handoverGain += handoverCoeff * (pair.handoverGainStage - pair.handoverGain);
-    if (std::abs (1.0f - pair.handoverGain) < 1e-6f)
-        pair.handoverGain = pair.handoverGainStage = 1.0f;
+    h.handoverGainStage += handoverCoeff * (1.0f - h.handoverGainStage);
+    h.handoverGain += handoverCoeff * (h.handoverGainStage - h.handoverGain);
+    if (std::abs (1.0f - h.handoverGain) < 1e-6f)
+        h.handoverGain = h.handoverGainStage = 1.0f;
 }
 
 void RoomHallEngine::countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept
 {
-    if (outgoing.inputFade > 0.0f)
+    if (outgoing.handover.inputFade > 0.0f)
         return;
     if (tailCountdown > 0)
         --tailCountdown;
@@ -297,7 +270,7 @@ float RoomHallEngine::duckGain (float inL, float inR, float attack, float releas
     const auto k = peak > duckEnvelope ? attack : release;
     duckEnvelope = k * duckEnvelope + (1.0f - k) * peak;
 
-    const auto falling = duckSmoother.current() > duckSmoother.stage1.target;
+    const auto falling = duckSmoother.current() > duckSmoother.target();
     duckSmoother.setCoefficient (falling ? duckFallCoeff : duckRiseCoeff);
     const auto amount = duckSmoother.next();
     const auto thresholdDb = thresholdSmoother.next();
@@ -353,16 +326,16 @@ void RoomHallEngine::mixSample (float& left, float& right, const PairRun& incomi
     auto& b = pairs[static_cast<size_t> (1 - active)];
 
     const float yL = incoming.outL[j], yR = incoming.outR[j];
-    followEnergy (a.outputEnergy, yL, yR, incoming.wet[j], energyCoeff);
+    followEnergy (a.handover.outputEnergy, yL, yR, incoming.wet[j], energyCoeff);
     riseHandoverGain (a);
-    const auto wetA = incoming.wet[j] * a.handoverGain;
+    const auto wetA = incoming.wet[j] * a.handover.handoverGain;
 
     float zL = 0.0f, zR = 0.0f, wetB = 0.0f;
     if (crossfading)
     {
         zL = outgoing.outL[j];
         zR = outgoing.outR[j];
-        followEnergy (b.outputEnergy, zL, zR, outgoing.wet[j], energyCoeff);
+        followEnergy (b.handover.outputEnergy, zL, zR, outgoing.wet[j], energyCoeff);
         wetB = outgoing.wet[j] * handOver (a, b, inL, inR);
         countDownOutgoing (b, zL, zR, wetB);
     }

@@ -28,11 +28,9 @@ struct Smoother
 
 /** Two one-pole stages in cascade; the second follows the first rounded to float, so the output settles
  * exactly. */
-struct TwoStageSmoother
+class TwoStageSmoother
 {
-    Smoother stage1;
-    Smoother stage2;
-
+public:
     /** Sets the coefficient of both stages. */
     void setCoefficient (double coef) noexcept;
     /** Sets where the first stage glides to. */
@@ -51,6 +49,14 @@ struct TwoStageSmoother
     }
     /** The smoothed value without advancing. */
     float current() const noexcept { return static_cast<float> (stage2.value); }
+    /** Where the first stage glides to. */
+    double target() const noexcept { return stage1.target; }
+    /** True while either stage's value lies above `level`: the glide has not yet come down to it. */
+    bool above (double level) const noexcept { return stage1.value > level || stage2.value > level; }
+
+private:
+    Smoother stage1;
+    Smoother stage2;
 };
 
 } // namespace praxle::dsp

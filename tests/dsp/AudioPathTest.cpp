@@ -90,7 +90,7 @@ TEST_F (AudioPath, ChangesThatDoNotNeedAFreshPairGlide)
     knob.hall.decay = 20.0f;
     knob.series = true;
     render (knob, noise (4800, 0.3f));
-    EXPECT_FALSE (engine->crossfading);
+    EXPECT_FALSE (engine->isCrossfading());
 
     // A preset that differs only in mix, output and ducking.
     auto preset = knob;
@@ -99,8 +99,8 @@ TEST_F (AudioPath, ChangesThatDoNotNeedAFreshPairGlide)
     preset.outputDb = -6.0f;
     preset.duck = 0.5f;
     render (preset, noise (4800, 0.3f));
-    EXPECT_FALSE (engine->crossfading);
-    EXPECT_EQ (engine->active, 0);
+    EXPECT_FALSE (engine->isCrossfading());
+    EXPECT_EQ (engine->activePair(), 0);
 }
 
 TEST_F (AudioPath, ASoundChangeFadesInAFreshPairAndHoldsTheOldInput)
@@ -113,15 +113,15 @@ TEST_F (AudioPath, ASoundChangeFadesInAFreshPairAndHoldsTheOldInput)
 
     Stereo block = noise (1, 0.3f);
     run (b, block);
-    ASSERT_TRUE (engine->crossfading);
-    ASSERT_EQ (engine->active, 1);
+    ASSERT_TRUE (engine->isCrossfading());
+    ASSERT_EQ (engine->activePair(), 1);
     run (b, block = noise (holdSamples - 2, 0.3f));
-    EXPECT_EQ (pair (0).inputFade, 1.0f) << "the old pair keeps full input for 30 ms";
-    EXPECT_GT (pair (1).inputFade, 0.99f) << "the new pair is in after 20 ms";
+    EXPECT_EQ (pair (0).handover.inputFade, 1.0f) << "the old pair keeps full input for 30 ms";
+    EXPECT_GT (pair (1).handover.inputFade, 0.99f) << "the new pair is in after 20 ms";
 
     run (b, block = noise (fadeSamples + 2, 0.3f));
-    EXPECT_EQ (pair (0).inputFade, 0.0f) << "then the old input fades out over 20 ms";
-    EXPECT_EQ (pair (1).inputFade, 1.0f);
+    EXPECT_EQ (pair (0).handover.inputFade, 0.0f) << "then the old input fades out over 20 ms";
+    EXPECT_EQ (pair (1).handover.inputFade, 1.0f);
 }
 
 TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
@@ -139,12 +139,12 @@ TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
     b.generation = 1;
     b.room.size = 0.9f;
     auto after = render (b, silence (9600));
-    ASSERT_TRUE (engine->crossfading);
+    ASSERT_TRUE (engine->isCrossfading());
 
     const auto tailBefore = rms (before.left, 14400 - 960, 14400);
     const auto tailAfter = rms (after.left, 0, 960);
     EXPECT_GT (tailAfter, 0.5 * tailBefore) << "the old tail goes on at its own pace";
-    EXPECT_GT (pair (0).handoverGain, 0.99f) << "with silent input the old tail rings at full level";
+    EXPECT_GT (pair (0).handover.handoverGain, 0.99f) << "with silent input the old tail rings at full level";
     EXPECT_LT (largestJump (after.left, 0, 9600), 2.0f * largestJump (before.left, 12000, 14400));
 }
 
@@ -158,7 +158,7 @@ TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
     b.room.decay = 2.0f;
     auto after = render (b, noise (9600, 0.3f, 11));
 
-    EXPECT_LT (pair (0).handoverGain, 0.05f) << "the new pair's energy has taken over";
+    EXPECT_LT (pair (0).handover.handoverGain, 0.05f) << "the new pair's energy has taken over";
     const auto steadyStep = largestJump (before.left, 12000, 24000);
     EXPECT_LT (largestJump (after.left, 0, 9600), 1.5f * steadyStep);
     EXPECT_GT (rms (after.left, 0, 2400), 0.5 * rms (before.left, 21600, 24000));
@@ -172,17 +172,17 @@ TEST_F (AudioPath, SwitchingBackDuringASwitchReactivatesTheOldPairWithoutAReset)
     b.generation = 1;
     b.hall.decay = 4.0f;
     render (b, noise (480, 0.3f));
-    ASSERT_EQ (engine->active, 1);
-    const auto energyOfA = pair (0).outputEnergy;
+    ASSERT_EQ (engine->activePair(), 1);
+    const auto energyOfA = pair (0).handover.outputEnergy;
 
     auto backToA = a;
     backToA.generation = 2;
     render (backToA, noise (1, 0.3f));
-    EXPECT_EQ (engine->active, 0);
-    EXPECT_TRUE (engine->crossfading);
-    EXPECT_GT (pair (0).outputEnergy, 0.5 * energyOfA) << "pair A kept its state";
-    EXPECT_EQ (pair (0).inputFadeTarget, 1.0f);
-    EXPECT_EQ (pair (1).inputFadeTarget, 0.0f);
+    EXPECT_EQ (engine->activePair(), 0);
+    EXPECT_TRUE (engine->isCrossfading());
+    EXPECT_GT (pair (0).handover.outputEnergy, 0.5 * energyOfA) << "pair A kept its state";
+    EXPECT_EQ (pair (0).handover.inputFadeTarget, 1.0f);
+    EXPECT_EQ (pair (1).handover.inputFadeTarget, 0.0f);
 }
 
 TEST_F (AudioPath, AFrozenTailIsReleasedOnASwitchAndDiesAway)
@@ -196,10 +196,10 @@ TEST_F (AudioPath, AFrozenTailIsReleasedOnASwitchAndDiesAway)
     auto next = wetOnly();
     next.generation = 1;
     next.blend = 0.2f;
-    for (int tenth = 0; tenth < 60 && engine->crossfading; ++tenth)
+    for (int tenth = 0; tenth < 60 && engine->isCrossfading(); ++tenth)
         render (next, silence (4800));
-    EXPECT_FALSE (engine->crossfading) << "the released tail died away and the old pair stopped";
-    EXPECT_TRUE (pair (0).params.hall.freeze) << "the old pair still records its frozen settings";
+    EXPECT_FALSE (engine->isCrossfading()) << "the released tail died away and the old pair stopped";
+    EXPECT_TRUE (pair (0).controls().hall.freeze) << "the old pair still records its frozen settings";
 }
 
 TEST_F (AudioPath, MixZeroIsTheDrySignalTimesTheOutputGainAndMixOneHasNoDry)

@@ -105,16 +105,14 @@ std::uint64_t renderEngine (const Case& c, const praxle::dsp::SimdKernels& kerne
     auto engine = std::make_unique<ReverbEngine>();
     engine->useKernels (kernels);
     engine->prepare (c.sampleRate, network);
-    engine->params = first;
-    engine->updateDerived();
+    engine->setControls (first);
     TestInput input;
     Fnv1a64 hash;
     for (int n = 0; n < c.samples; ++n)
     {
         if (n == c.samples / 3)
         {
-            engine->params = second;
-            engine->updateDerived();
+            engine->setControls (second);
         }
         const auto [l, r] = input.at (n);
         float outL = 0.0f, outR = 0.0f;

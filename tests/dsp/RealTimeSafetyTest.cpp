@@ -59,7 +59,7 @@ TEST (RealTimeSafety, PairNeverAllocatesAfterPrepare)
         pair.tick (n % 100 == 0 ? 1.0f : 0.0f, 0.0f, l, r);
     }
     engine->reset();
-    pair.room.reset();
+    pair.reset();
     EXPECT_EQ (counter.count(), 0u);
 }
 

@@ -12,6 +12,7 @@
 
 namespace
 {
+using praxle::dsp::EngineParams;
 using praxle::dsp::ReverbEngine;
 using Network = ReverbEngine::Network;
 using praxle::test::largestJump;
@@ -23,6 +24,15 @@ std::unique_ptr<ReverbEngine> preparedEngine (double sampleRate, Network network
     auto engine = std::make_unique<ReverbEngine>();
     engine->prepare (sampleRate, network);
     return engine;
+}
+
+// Hands the engine its controls as changed by `change`.
+template<typename Change>
+void adjust (ReverbEngine& engine, Change change)
+{
+    EngineParams controls = engine.controls();
+    change (controls);
+    engine.setControls (controls);
 }
 
 // Runs `samples` samples of input from `source` (index -> stereo input) through the engine.
@@ -51,23 +61,23 @@ TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
 {
     // Pinned on purpose: these sizes, delays and seeds make the sound that saved sessions expect.
     auto engine = preparedEngine (48000.0, Network::room);
-    EXPECT_EQ (engine->lines[0].length(), 2048u);
-    EXPECT_EQ (engine->lines[31].length(), 8192u);
-    EXPECT_EQ (engine->preDelayL.length(), 32768u);
+    EXPECT_EQ (engine->lineLength (0), 2048u);
+    EXPECT_EQ (engine->lineLength (31), 8192u);
+    EXPECT_EQ (engine->preDelayLength(), 32768u);
 
     const float atTableRate[8][2] = {{13, 17},   {23, 29},   {41, 47},   {67, 79},
                                      {107, 127}, {173, 191}, {281, 311}, {419, 457}};
     engine->prepare (44100.0, Network::hall);
     for (int j = 0; j < 8; ++j)
     {
-        EXPECT_EQ (engine->diffusers[j].delayLeft, atTableRate[j][0]);
-        EXPECT_EQ (engine->diffusers[j].delayRight, atTableRate[j][1]);
+        EXPECT_EQ (engine->diffuser (j).delayLeft, atTableRate[j][0]);
+        EXPECT_EQ (engine->diffuser (j).delayRight, atTableRate[j][1]);
     }
     engine->prepare (96000.0, Network::room);
-    EXPECT_EQ (engine->diffusers[0].delayLeft, 28.0f);
-    EXPECT_EQ (engine->diffusers[0].delayRight, 37.0f);
-    EXPECT_EQ (engine->mods.seed[0], 19088743u);
-    EXPECT_EQ (engine->mods.seed[1], 2673524504u);
+    EXPECT_EQ (engine->diffuser (0).delayLeft, 28.0f);
+    EXPECT_EQ (engine->diffuser (0).delayRight, 37.0f);
+    EXPECT_EQ (engine->modulators().seed[0], 19088743u);
+    EXPECT_EQ (engine->modulators().seed[1], 2673524504u);
 }
 
 TEST (ReverbEngineSetup, LoopTablesHaveTheirMeanLength)
@@ -86,21 +96,23 @@ TEST (ReverbEngineSetup, LoopTablesHaveTheirMeanLength)
 TEST (ReverbEngineSetup, DerivedValuesHoldControlsInRange)
 {
     auto engine = preparedEngine (48000.0, Network::room);
-    engine->params.bassXover = 600.0f;
-    engine->params.trebleXover = 1000.0f;
-    engine->params.motionRate = 20.0f;
-    engine->params.drift = 0.0f;
-    engine->updateDerived();
-    EXPECT_NEAR (engine->lowXover, 547.7f, 0.05f);
-    EXPECT_NEAR (engine->highXover, 1095.4f, 0.05f);
-    EXPECT_EQ (engine->modRate, 8.0f);
-    EXPECT_NEAR (engine->mods.maxStep, 1.0 - std::pow (2.0, -0.01 / 1200.0), 1e-15);
+    adjust (*engine,
+            [] (EngineParams& p)
+            {
+                p.bassXover = 600.0f;
+                p.trebleXover = 1000.0f;
+                p.motionRate = 20.0f;
+                p.drift = 0.0f;
+            });
+    EXPECT_NEAR (engine->loopDecaySettings().lowXover, 547.7f, 0.05f);
+    EXPECT_NEAR (engine->loopDecaySettings().highXover, 1095.4f, 0.05f);
+    EXPECT_EQ (engine->modulationRate(), 8.0f);
+    EXPECT_NEAR (engine->modulators().maxStep, 1.0 - std::pow (2.0, -0.01 / 1200.0), 1e-15);
 
-    engine->params.decay = 0.01f;
-    engine->updateDerived();
-    EXPECT_GE (engine->decayMid, 0.05f);
-    EXPECT_GE (engine->decayLow, 0.05f);
-    EXPECT_GE (engine->decayHigh, 0.05f);
+    adjust (*engine, [] (EngineParams& p) { p.decay = 0.01f; });
+    EXPECT_GE (engine->loopDecaySettings().decayMid, 0.05f);
+    EXPECT_GE (engine->loopDecaySettings().decayLow, 0.05f);
+    EXPECT_GE (engine->loopDecaySettings().decayHigh, 0.05f);
 }
 
 TEST (ReverbEngineProcess, SilenceGivesExactSilence)
@@ -137,12 +149,11 @@ TEST (ReverbEngineProcess, ResetReplaysTheSameOutput)
 TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
 {
     auto engine = preparedEngine (48000.0, Network::room);
-    engine->params.decay = 0.5f; // short, so any leak would show within the test
-    engine->updateDerived();
+    adjust (*engine,
+            [] (EngineParams& p) { p.decay = 0.5f; }); // short, so any leak would show within the test
     std::mt19937 rng (9);
     render (*engine, 24000, [&] (int) { return noiseSample (rng); });
-    engine->params.freeze = true;
-    engine->updateDerived();
+    adjust (*engine, [] (EngineParams& p) { p.freeze = true; });
     // Input keeps playing: freeze must fade it out of the loops.
     const Stereo held = render (*engine, 4 * 48000, [&] (int) { return noiseSample (rng); });
     const double early = rms (held.left, 24000, 48000) + rms (held.right, 24000, 48000);
@@ -150,10 +161,23 @@ TEST (ReverbEngineProcess, FreezeHoldsTheLoopEnergy)
     EXPECT_GT (early, 1e-3);
     EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 0.5);
 
-    engine->params.freeze = false;
-    engine->updateDerived();
+    adjust (*engine, [] (EngineParams& p) { p.freeze = false; });
     const Stereo released = render (*engine, 48000, [] (int) { return std::pair{0.0f, 0.0f}; });
     EXPECT_LT (rms (released.left, 40000, 48000), 0.01 * early);
+}
+
+TEST (ReverbEngineProcess, ADecayChangeAloneReachesTheRingingTail)
+{
+    // No size change comes with it, so only the decay change itself can retarget the loop filters.
+    auto engine = preparedEngine (48000.0, Network::room);
+    adjust (*engine, [] (EngineParams& p) { p.decay = 8.0f; });
+    std::mt19937 rng (3);
+    render (*engine, 48000, [&] (int) { return noiseSample (rng); });
+    const Stereo before = render (*engine, 4800, [] (int) { return std::pair{0.0f, 0.0f}; });
+    adjust (*engine, [] (EngineParams& p) { p.decay = 0.3f; });
+    const Stereo after = render (*engine, 28800, [] (int) { return std::pair{0.0f, 0.0f}; });
+    // 0.5 s at 0.3 s per 60 dB is far more than 40 dB; at the old 8 s it would be under 4 dB.
+    EXPECT_LT (rms (after.left, 24000, 28800), 0.01 * rms (before.left, 0, 4800));
 }
 
 TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
@@ -163,12 +187,12 @@ TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
     const struct
     {
         const char* name;
-        void (*change) (praxle::dsp::EngineParams&);
+        void (*change) (EngineParams&);
     } changes[] = {
-        {"size", [] (praxle::dsp::EngineParams& p) { p.size = 0.95f; }},
-        {"pre-delay", [] (praxle::dsp::EngineParams& p) { p.preDelay = 180.0f; }},
+        {"size", [] (EngineParams& p) { p.size = 0.95f; }},
+        {"pre-delay", [] (EngineParams& p) { p.preDelay = 180.0f; }},
         {"size while pre-delay changes",
-         [] (praxle::dsp::EngineParams& p)
+         [] (EngineParams& p)
          {
              p.size = 0.1f;
              p.preDelay = 60.0f;
@@ -177,17 +201,19 @@ TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
     for (const auto& change : changes)
     {
         auto engine = preparedEngine (48000.0, Network::hall);
-        engine->params.size = 0.3f;
-        engine->params.decay = 1.5f;
-        engine->updateDerived();
+        adjust (*engine,
+                [] (EngineParams& p)
+                {
+                    p.size = 0.3f;
+                    p.decay = 1.5f;
+                });
         const auto tone = [] (int n)
         {
             const float x = 0.5f * std::sin (2.0f * std::numbers::pi_v<float> * 440.0f * n / 48000.0f);
             return std::pair{x, -x};
         };
         const Stereo before = render (*engine, 48000, tone);
-        change.change (engine->params);
-        engine->updateDerived();
+        adjust (*engine, change.change);
         const Stereo after = render (*engine, 24000, [&] (int n) { return tone (n + 48000); });
         const float steady =
             std::max (largestJump (before.left, 24000, 48000), largestJump (before.right, 24000, 48000));
@@ -200,12 +226,15 @@ TEST (ReverbEngineProcess, SizeAndPreDelayChangesAreClickFree)
 TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
 {
     auto engine = preparedEngine (48000.0, Network::room);
-    engine->params.motion = 4.0f;
-    engine->params.motionRate = 8.0f;
-    engine->params.drift = 1.0f;
-    engine->updateDerived();
+    adjust (*engine,
+            [] (EngineParams& p)
+            {
+                p.motion = 4.0f;
+                p.motionRate = 8.0f;
+                p.drift = 1.0f;
+            });
     const double bound = 1.0 - std::pow (2.0, -1.0 / 1200.0);
-    ASSERT_NEAR (engine->mods.maxStep, bound, 1e-15);
+    ASSERT_NEAR (engine->modulators().maxStep, bound, 1e-15);
 
     std::vector<double> previous (32, 0.0);
     float outL = 0.0f, outR = 0.0f;
@@ -214,22 +243,21 @@ TEST (ReverbEngineProcess, ModulationNeverMovesFasterThanTheDrift)
     {
         if (n == 24000) // motion off: the offsets return to zero, still at the bounded speed
         {
-            engine->params.motion = 0.0f;
-            engine->updateDerived();
+            adjust (*engine, [] (EngineParams& p) { p.motion = 0.0f; });
         }
         engine->process (0.1f, -0.1f, outL, outR, 1.0f);
         for (int k = 0; k < 32; ++k)
         {
-            const double step = std::abs (engine->mods.offset[k] - previous[k]);
+            const double step = std::abs (engine->modulators().offset[k] - previous[k]);
             // Rounding of the running offset (tens of samples) may add a few ulps.
             ASSERT_LE (step, bound + 1e-13) << "line " << k << " sample " << n;
             limited += step > 0.999 * bound;
-            previous[k] = engine->mods.offset[k];
+            previous[k] = engine->modulators().offset[k];
         }
     }
     EXPECT_GT (limited, 1000); // the bound is actually reached, so the check is not vacuous
     for (int k = 0; k < 32; ++k)
-        EXPECT_EQ (engine->mods.offset[k], 0.0) << k;
+        EXPECT_EQ (engine->modulators().offset[k], 0.0) << k;
 }
 
 // A block reads its lines before it writes them back; wherever a loop is too short for that, the block
@@ -249,10 +277,13 @@ TEST (ReverbEngineProcess, BlocksGiveTheSameFloatsAsSingleSamples)
         auto blocked = preparedEngine (c.sampleRate, Network::hall);
         for (auto* engine : {single.get(), blocked.get()})
         {
-            engine->params.size = c.size;
-            engine->params.motion = 2.0f;
-            engine->params.drift = 50.0f;
-            engine->updateDerived();
+            adjust (*engine,
+                    [&] (EngineParams& p)
+                    {
+                        p.size = c.size;
+                        p.motion = 2.0f;
+                        p.drift = 50.0f;
+                    });
         }
         std::mt19937 rng (7);
         constexpr int blockSize = 200;
@@ -263,9 +294,12 @@ TEST (ReverbEngineProcess, BlocksGiveTheSameFloatsAsSingleSamples)
             if (block == 10)
                 for (auto* engine : {single.get(), blocked.get()})
                 {
-                    engine->params.size = 0.5f; // a size crossfade, or, when frozen, a capture
-                    engine->params.freeze = c.freezeLater;
-                    engine->updateDerived();
+                    adjust (*engine,
+                            [&] (EngineParams& p)
+                            {
+                                p.size = 0.5f; // a size crossfade, or, when frozen, a capture
+                                p.freeze = c.freezeLater;
+                            });
                 }
             for (int i = 0; i < blockSize; ++i)
                 std::tie (inL[i], inR[i]) = noiseSample (rng);

@@ -149,7 +149,7 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
     params.room.damp = 0.0f;
     params.room.lowCut = 0.0f;
     pair().set (params, true);
-    EXPECT_NEAR (std::exp (pair().roomGainSmoother.current()), 1.0, 1e-5);
+    EXPECT_NEAR (std::exp (pair().roomLogGain()), 1.0, 1e-5);
 
     // Find the decay at which the estimated diffuse power is half of the reference and check a sqrt(2) step.
     const double reference = estimatedDiffusePower (ReverbEngine::Network::room, 0.3f, 1.2f);
@@ -162,21 +162,21 @@ TEST_F (PairTest, LoudnessCompensationFollowsTheDiffusePower)
              : lo) = mid;
     }
     RoomHallEngine::LoudnessCompensation loudness;
-    loudness.refPower = pair().roomLoudness.refPower;
+    loudness.refPower = pair().roomReferencePower();
     ReverbEngine probe;
     probe.prepare (sampleRate, ReverbEngine::Network::room);
-    probe.params = params.room;
-    probe.updateDerived();
-    probe.decayMid = probe.decayLow = probe.decayHigh = static_cast<float> (hi);
-    EXPECT_NEAR (std::exp (loudness.logGainFor (probe)), std::sqrt (2.0), 1e-4);
+    probe.setControls (params.room);
+    auto decays = probe.loopDecaySettings();
+    decays.decayMid = decays.decayLow = decays.decayHigh = static_cast<float> (hi);
+    EXPECT_NEAR (std::exp (loudness.logGainFor (ReverbEngine::Network::room, params.room.size, decays)),
+                 std::sqrt (2.0), 1e-4);
 }
 
 TEST_F (PairTest, WetGainIsEqualPowerInTheMix)
 {
     const auto wetFor = [this] (float mix, float gain)
     {
-        pair().mixSmoother.snapTo (mix);
-        pair().outputGainSmoother.snapTo (gain);
+        pair().snapOutput (mix, gain);
         float wet = -1.0f;
         pair().gains (wet);
         return wet;
@@ -196,10 +196,10 @@ TEST_F (PairTest, VoicingShelvesHaveTheirGainsAtDcAndNyquist)
             y = filter.process (nyquist && n % 2 ? -1.0 : 1.0);
         return 20.0 * std::log10 (std::abs (y));
     };
-    EXPECT_NEAR (gainDb (pair().lowShelfL, false), 2.5, 1e-6);
-    EXPECT_NEAR (gainDb (pair().lowShelfR, true), 0.0, 1e-6);
-    EXPECT_NEAR (gainDb (pair().highShelfL, false), 0.0, 1e-6);
-    EXPECT_NEAR (gainDb (pair().highShelfR, true), -5.5, 1e-6);
+    EXPECT_NEAR (gainDb (pair().lowShelf (0), false), 2.5, 1e-6);
+    EXPECT_NEAR (gainDb (pair().lowShelf (1), true), 0.0, 1e-6);
+    EXPECT_NEAR (gainDb (pair().highShelf (0), false), 0.0, 1e-6);
+    EXPECT_NEAR (gainDb (pair().highShelf (1), true), -5.5, 1e-6);
 }
 
 TEST (RoomHallEngine, SameIgnoresOnlyMixOutputAndDucking)

@@ -67,7 +67,7 @@ struct Rendering
             const auto n = (int)std::min<size_t> (blockSize, s.left.size() - start);
             const auto& controls = later != nullptr && start >= changeAt ? *later : first;
             engine->process (controls, s.left.data() + start, s.right.data() + start, n);
-            restedWhileSwitching = restedWhileSwitching || (engine->crossfading && engine->isAsleep());
+            restedWhileSwitching = restedWhileSwitching || (engine->isCrossfading() && engine->isAsleep());
             if (engine->isAsleep() && firstAsleep < 0)
                 firstAsleep = (int)start;
         }

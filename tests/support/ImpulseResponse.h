@@ -17,8 +17,7 @@ inline Stereo impulseResponse (const dsp::EngineParams& params, dsp::Network net
 {
     auto engine = std::make_unique<dsp::ReverbEngine>();
     engine->prepare (sampleRate, network);
-    engine->params = params;
-    engine->updateDerived();
+    engine->setControls (params);
     engine->reset();
     Stereo ir{std::vector<float> (samples), std::vector<float> (samples)};
     for (std::size_t n = 0; n < samples; ++n)
