@@ -155,6 +155,20 @@ void ReverbEngine::setControls (const EngineParams& controls) noexcept
     updateDerived();
 }
 
+void ReverbEngine::silence() noexcept
+{
+    reset();
+    if (! params.freeze)
+        return;
+    // A reset engine takes every target at once on its next sample, freeze included: that sample runs
+    // unfrozen and in silence, so the freeze then captures afresh.
+    params.freeze = false;
+    float left = 0.0f;
+    float right = 0.0f;
+    process (0.0f, 0.0f, left, right, 0.0f);
+    params.freeze = true;
+}
+
 float ReverbEngine::longestPreDelaySamples() const noexcept
 {
     const float inUse = preDelayFade >= 1.0f ? preDelayTo : std::max (preDelayTo, preDelayFrom);

@@ -86,6 +86,11 @@ public:
     /** Silences the engine; the next sample takes all targets at once. */
     void reset() noexcept;
 
+    /** Silences the engine as reset() does, keeping its controls. A frozen engine then takes one silent
+        sample unfrozen, so that its freeze engages anew and captures what comes in, as switching freeze
+        on does. */
+    void silence() noexcept;
+
     /** Takes new controls. A change of a decay control gives every loop filter a new target over the
         next 32 samples, and the loop decay is solved anew only when a decay control or the size changed;
         the other controls glide or crossfade from the next sample on. */

@@ -31,24 +31,6 @@ void setSmoother (TwoStageSmoother& smoother, double target, bool snap)
         smoother.snapTo (target);
 }
 
-// A reset engine takes every target at once on its next sample, freeze included. A frozen one takes
-// that sample unfrozen and in silence, so that its freeze then engages anew and captures what comes
-// in, as it does when freeze is switched on.
-void silenceEngine (ReverbEngine& engine) noexcept
-{
-    engine.reset();
-    if (! engine.controls().freeze)
-        return;
-    auto controls = engine.controls();
-    controls.freeze = false;
-    engine.setControls (controls);
-    float left = 0.0f;
-    float right = 0.0f;
-    engine.process (0.0f, 0.0f, left, right, 0.0f);
-    controls.freeze = true;
-    engine.setControls (controls);
-}
-
 /** Samples an engine's tail must still run: its longest audible pre-delay plus 150 ms. */
 int audibleTailSamples (const ReverbEngine& engine) noexcept
 {
@@ -163,8 +145,8 @@ int RoomHallEngine::Pair::tailSamples() const noexcept
 
 void RoomHallEngine::Pair::silence() noexcept
 {
-    silenceEngine (room);
-    silenceEngine (hall);
+    room.silence();
+    hall.silence();
     for (auto* shelf : {&lowShelfL, &highShelfL, &lowShelfR, &highShelfR})
         shelf->state = 0.0;
 }

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "support/TempFolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,7 @@ struct ScratchFolder
 {
     ScratchFolder()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("praxle-fuzz-" + juce::Uuid().toDashedString());
+        folder = test::uniqueTempFolder ("praxle-fuzz");
         folder.createDirectory();
     }
     ~ScratchFolder() { folder.deleteRecursively(); }
