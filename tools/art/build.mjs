@@ -6,11 +6,12 @@ import { buildBrand } from "./pictures/brand.mjs";
 import { buildChassis } from "./pictures/chassis.mjs";
 import { buildDrawer } from "./pictures/drawer.mjs";
 import { buildDrawstop } from "./pictures/drawstop.mjs";
+import { buildIcons } from "./pictures/icon.mjs";
 import { buildKnob } from "./pictures/knob.mjs";
 import { buildLamps } from "./pictures/lamp.mjs";
 import { buildRail } from "./pictures/rail.mjs";
 import { buildSlide } from "./pictures/slide.mjs";
-import { assetsDir } from "./paths.mjs";
+import { assetsDir, iconsDir } from "./paths.mjs";
 
 const steps = [
     ["chassis and window-off", buildChassis],
@@ -22,12 +23,19 @@ const steps = [
     ["lamps", buildLamps],
     ["brand", buildBrand],
 ];
+const iconSteps = [["icons", buildIcons]];
 
-await mkdir (assetsDir, { recursive: true });
-for (const [name, build] of steps)
+async function run (list, dir)
 {
-    const started = Date.now ();
-    const info = await build (assetsDir);
-    const extra = info && !info.lit ? " " + JSON.stringify (info) : "";
-    console.log (`${name}: ${Date.now () - started} ms${extra}`);
+    await mkdir (dir, { recursive: true });
+    for (const [name, build] of list)
+    {
+        const started = Date.now ();
+        const info = await build (dir);
+        const extra = info && !info.lit ? " " + JSON.stringify (info) : "";
+        console.log (`${name}: ${Date.now () - started} ms${extra}`);
+    }
 }
+
+await run (steps, assetsDir);
+await run (iconSteps, iconsDir);

@@ -1,4 +1,6 @@
-// Where the pictures go: the page's assets folder beside its index.html.
+// Where the pictures go: the page's assets folder beside its index.html, and the desktop
+// icons beside the other files that install the Standalone.
 import { fileURLToPath } from "node:url";
 
 export const assetsDir = fileURLToPath (new URL ("../../plugin/ui/assets", import.meta.url));
+export const iconsDir = fileURLToPath (new URL ("../../packaging/linux/icons", import.meta.url));

@@ -229,9 +229,15 @@ async function symmetric (svg)
     return mirrorLeftOntoRight (await renderSvg (svg), axis);
 }
 
+/** The organ body lit, as an RGBA image of the body's size. */
+export function drawOrganBody ()
+{
+    return symmetric (chassisSvg (true));
+}
+
 export async function buildChassis (dir)
 {
-    const lit = await symmetric (chassisSvg (true));
+    const lit = await drawOrganBody ();
     await writeWebp (lit, `${dir}/chassis.webp`, 86);
 
     const { x, y, w, h } = stainedGlass;

@@ -5,7 +5,8 @@ import { readFile } from "node:fs/promises";
 import { test } from "node:test";
 import sharp from "sharp";
 import { axis, body, button, cutouts, drawer, feetBottom, knob, rail, stainedGlass } from "../geometry.mjs";
-import { assetsDir } from "../paths.mjs";
+import { iconSizes } from "../pictures/icon.mjs";
+import { assetsDir, iconsDir } from "../paths.mjs";
 
 const file = (name) => `${assetsDir}/${name}`;
 
@@ -138,5 +139,17 @@ test ("the brand marks have their view boxes and title", async () =>
         const text = await readFile (file (name), "utf8");
         assert.match (text, new RegExp (`viewBox="${box}"`));
         assert.match (text, /<title>Praxle Audio<\/title>/);
+    }
+});
+
+test ("the desktop icons are square at their theme sizes, with see-through corners", async () =>
+{
+    for (const size of iconSizes)
+    {
+        const { data, info } = await sharp (`${iconsDir}/tollivar-${size}.png`).ensureAlpha ().raw ().toBuffer ({ resolveWithObject: true });
+        assert.deepEqual ([info.width, info.height], [size, size]);
+        const alpha = (x, y) => data[(y * size + x) * 4 + 3];
+        assert.equal (alpha (0, 0), 0);
+        assert.equal (alpha (size / 2, size / 2), 255);
     }
 });
