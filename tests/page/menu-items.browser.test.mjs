@@ -51,6 +51,23 @@ test("the menu starts with Keep Mix and Output, Clear Tail and Decay Curves, wit
   assert.equal(await page.textContent(".pop.menu h3"), "Window size");
 });
 
+test("a checked item is named by its label alone and still reads as checked", async () => {
+  const page = await openOrgan(browser);
+  await choose(page, "Keep Mix and Output");
+  await openMenu(page);
+  // The browser's own accessibility tree, as a screen reader gets it: the tick drawn beside a
+  // checked item must not join its name.
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const checkboxes = nodes
+    .filter((n) => n.role?.value === "menuitemcheckbox")
+    .map((n) => [n.name.value, n.properties.find((p) => p.name === "checked")?.value.value]);
+  assert.deepEqual(checkboxes, [
+    ["Keep Mix and Output", "true"],
+    ["Decay Curves", "false"],
+  ]);
+});
+
 test("Keep Mix and Output: locked loads from the list and the arrows keep the levels, undo too; unlocked ones set them", async () => {
   const page = await openOrgan(browser);
   await setParam(page, "mix", 0.77);
