@@ -39,6 +39,10 @@ void addPluck (juce::AudioBuffer<float>& out, int start, double rate, double hz,
         out.addSample (1, start + i, 0.35f * sample * (1.0f + pan));
     }
 }
+
+/** The dry demo's peak, -9 dBFS: the reverb adds its tail on top, and the renders must not clip
+    a 16-bit player however much wet a preset mixes in. */
+constexpr float demoPeak = 0.355f;
 } // namespace
 
 juce::AudioBuffer<float> synthesizeDemo (double sampleRate)
@@ -52,5 +56,6 @@ juce::AudioBuffer<float> synthesizeDemo (double sampleRate)
         addPluck (out, (int)((0.5 + 0.3 * n) * sampleRate), sampleRate, notes[n], n % 2 == 0 ? -0.4f : 0.4f,
                   random);
     addDrumHit (out, (int)(1.9 * sampleRate), sampleRate);
+    out.applyGain (demoPeak / out.getMagnitude (0, out.getNumSamples()));
     return out;
 }

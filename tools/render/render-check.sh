@@ -54,6 +54,13 @@ expect 0 "frames written" --impulse --set hall_decay=1 --set routing=series --ra
 expect 0 "real-time factor" --format 24 --block 100 --set mix=0.5 "$work/impulse.wav" "$work/again.wav"
 expect 0 "peak" --demo --max-tail 1 "$work/demo.wav"
 expect 0 "frames written" --rate 8000 --max-tail 1 "$work/low-rate.wav" "$work/resampled.wav"
+# The demo leaves headroom: through the presets the main job renders it with, it stays
+# below -1 dBFS, so a 16-bit player does not clip it.
+for preset in "Small Chapel" "Cathedral" "Heaven's Gate"; do
+  peak=$("$tool" --demo --preset "$preset" --max-tail 2 "$work/demo-preset.wav" | sed -n 's/.*peak \(-\?[0-9.]*\).*/\1/p')
+  awk -v p="$peak" 'BEGIN { exit !(p != "" && p < -1) }' ||
+    { echo "FAIL: the demo through $preset peaks at '$peak' dBFS"; failures=$((failures + 1)); }
+done
 for f in impulse again demo; do
   [ "$(head -c 4 "$work/$f.wav")" = "RIFF" ] || { echo "FAIL: $f.wav is not a WAV file"; failures=$((failures + 1)); }
 done
