@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-bash scripts/build.sh release
+# Only what the demo and an install need: the formats and the render tool, not the tests.
+bash scripts/build.sh release Tollivar_VST3 Tollivar_LV2 Tollivar_Standalone tollivar-render
 
 artefacts=build/plugin/Tollivar_artefacts/Release
 render=build/tools/render/tollivar-render
@@ -27,4 +28,5 @@ Plug-ins:     $root/$artefacts/VST3/Tollivar.vst3
 Standalone:   $root/$artefacts/Standalone/Tollivar
 Demo renders: $root/$demo/ (dry.wav and one file per preset)
 Render your own: $render --preset Cathedral INPUT.wav OUTPUT.wav
+Install for you:   cmake --install build     (~/.vst3, ~/.lv2, ~/.local/bin; README)
 EOF
