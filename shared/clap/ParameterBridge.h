@@ -21,7 +21,7 @@ namespace praxle::clap
 class ParameterBridge : private juce::AudioProcessorListener
 {
 public:
-    /** host may be null; it is asked for a flush when the editor changes a value. */
+    /** requestFlush is called when a change waits in the queue for the host to collect it. */
     ParameterBridge (juce::AudioProcessor& processorToUse, std::function<void()> requestFlush);
     ~ParameterBridge() override;
 

@@ -10,6 +10,30 @@ namespace praxle::clapHost
 {
 using namespace std::chrono_literals;
 
+namespace
+{
+struct Size
+{
+    std::uint32_t width = 0, height = 0;
+};
+
+/** The editor's size as the plug-in reports it; zero when it reports none. */
+Size editorSize (const clap_plugin_gui_t& gui, const clap_plugin_t& plugin)
+{
+    Size size;
+    if (! gui.get_size (&plugin, &size.width, &size.height))
+        return {};
+    return size;
+}
+
+/** Embeds the created editor in the host's window and shows it. */
+bool embedAndShow (const clap_plugin_gui_t& gui, const clap_plugin_t& plugin, const HostWindow& host)
+{
+    const auto window = host.clapWindow();
+    return gui.set_parent (&plugin, &window) && gui.show (&plugin);
+}
+} // namespace
+
 TEST (Editor, EmbedsShowsHidesAndClosesAgainAndAgain)
 {
     if (! displayAvailable())
@@ -27,13 +51,10 @@ TEST (Editor, EmbedsShowsHidesAndClosesAgainAndAgain)
         SCOPED_TRACE (opening);
         ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
         gui->set_scale (&plugin, 1.0);
-        std::uint32_t width = 0, height = 0;
-        ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
-        EXPECT_GT (width, 0u);
-        EXPECT_GT (height, 0u);
-        const auto window = host.clapWindow();
-        ASSERT_TRUE (gui->set_parent (&plugin, &window));
-        EXPECT_TRUE (gui->show (&plugin));
+        const auto size = editorSize (*gui, plugin);
+        EXPECT_GT (size.width, 0u);
+        EXPECT_GT (size.height, 0u);
+        ASSERT_TRUE (embedAndShow (*gui, plugin, host));
         instance.host().pumpTimers (plugin, 700ms);
         EXPECT_EQ (host.children(), 1u) << "the editor is not embedded in the host's window";
         EXPECT_TRUE (gui->hide (&plugin));
@@ -57,13 +78,10 @@ TEST (Editor, HostResizingKeepsTheAspectAndTheLimits)
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
     EXPECT_EQ (instance.host().timerCount(), 1u) << "the message loop runs from one host timer";
     EXPECT_TRUE (gui->set_scale (&plugin, 1.0));
-    std::uint32_t width = 0, height = 0;
-    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
-    EXPECT_EQ (width, 864u);
-    EXPECT_EQ (height, 768u);
-    const auto window = host.clapWindow();
-    ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    gui->show (&plugin);
+    const auto opened = editorSize (*gui, plugin);
+    EXPECT_EQ (opened.width, 864u);
+    EXPECT_EQ (opened.height, 768u);
+    ASSERT_TRUE (embedAndShow (*gui, plugin, host));
     instance.host().pumpTimers (plugin, 300ms);
 
     ASSERT_TRUE (gui->can_resize (&plugin));
@@ -85,18 +103,15 @@ TEST (Editor, HostResizingKeepsTheAspectAndTheLimits)
         EXPECT_NEAR (static_cast<double> (w) / h, aspect, 2.0 / h);
         ASSERT_TRUE (gui->set_size (&plugin, w, h));
         instance.host().pumpTimers (plugin, 100ms);
-        std::uint32_t now = 0, nowHeight = 0;
-        gui->get_size (&plugin, &now, &nowHeight);
-        EXPECT_EQ (now, w);
-        EXPECT_EQ (nowHeight, h);
+        const auto now = editorSize (*gui, plugin);
+        EXPECT_EQ (now.width, w);
+        EXPECT_EQ (now.height, h);
     }
     EXPECT_EQ (instance.host().resizeRequests, 0) << "a host-driven size is not asked back of the host";
 
     // The host's scale makes the same editor larger in its pixels.
     EXPECT_TRUE (gui->set_scale (&plugin, 2.0));
-    std::uint32_t scaled = 0, scaledHeight = 0;
-    gui->get_size (&plugin, &scaled, &scaledHeight);
-    EXPECT_EQ (scaled, 2 * 1944u);
+    EXPECT_EQ (editorSize (*gui, plugin).width, 2 * 1944u);
     gui->destroy (&plugin);
     EXPECT_EQ (instance.host().timerCount(), 0u);
 }
