@@ -15,6 +15,7 @@ foreach(format IN ITEMS VST3 LV2)
     string(TOLOWER ${format} folder)
     install(CODE "praxle_install_plugin(${folder} \"$<GENEX_EVAL:$<TARGET_PROPERTY:Tollivar_${format},JUCE_PLUGIN_ARTEFACT_FILE>>\")")
 endforeach()
+install(CODE "praxle_install_plugin(clap \"$<TARGET_FILE:Tollivar_CLAP>\")")
 
 # Command names are lower case, as on the rest of a Linux desktop.
 install(PROGRAMS "$<TARGET_FILE:Tollivar_Standalone>" DESTINATION bin RENAME tollivar)

@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR "Praxle Audio")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dual algorithmic reverb plug-in (VST3, LV2, standalone)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dual algorithmic reverb plug-in (VST3, LV2, CLAP, standalone)")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tollivar is a dual algorithmic reverb drawn as the front of a church organ: a\n"
     "small room and a large hall network, each a stereo feedback delay network of 32\n"
@@ -16,8 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "never cuts the running tail.\n"
     "\n"
     "This package installs the VST3 plug-in in /usr/lib/vst3, the LV2 plug-in in\n"
-    "/usr/lib/lv2, the standalone application tollivar and the offline render tool\n"
-    "tollivar-render.")
+    "/usr/lib/lv2, the CLAP plug-in in /usr/lib/clap, the standalone application\n"
+    "tollivar and the offline render tool tollivar-render.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

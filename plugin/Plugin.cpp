@@ -111,6 +111,8 @@ public:
 
     void resetFx() override { engine.reset(); }
 
+    bool isResting() const noexcept override { return engine.isAsleep(); }
+
     juce::var decayCurves() override
     {
         const auto room = roomLayer();

@@ -25,6 +25,7 @@ debianPackages=(
   clang libclang-rt-14-dev chromium
   ardour gdb
   dragonfly-reverb-lv2 liblilv-dev
+  dragonfly-reverb-clap
   file lintian
 )
 
@@ -111,6 +112,15 @@ if [ ! -f "$deps/juce-rt/.done" ]; then
   unpackFromSuite unstable "$deps/juce-rt" libc6 libstdc++6 libgcc-s1 libwebp7 libsharpyuv0 \
     libpng16-16t64 libfreetype6 libfontconfig1 libjpeg62-turbo zlib1g libbrotli1 libexpat1 libbz2-1.0
   touch "$deps/juce-rt/.done"
+fi
+
+# The CLAP headers: no Debian 12 package has them, but unstable's dpf-source carries a copy of
+# the CLAP 1.1 API under distrho/src/clap/. Only the headers are used; nothing of that framework is built.
+if [ ! -f "$deps/clap/.done" ]; then
+  rm -rf "$deps/clap"
+  unpackFromSuite unstable "$deps/clap" dpf-source
+  ls "$deps/clap/usr/share/dpf/distrho/src/clap/entry.h" >/dev/null
+  touch "$deps/clap/.done"
 fi
 
 # Steinberg's VST3 SDK sources, for building the validator the tests run.

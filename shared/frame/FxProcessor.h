@@ -68,6 +68,10 @@ public:
     virtual void processFx (juce::AudioBuffer<float>& block) = 0;
     /** Clears the effect's signal state. */
     virtual void resetFx() {}
+    /** True while the effect rests: its signal state has died away, so that silent input gives
+        silent output without running, until the input or a parameter changes. Audio thread,
+        between blocks; a format may then tell its host that it can stop calling. */
+    virtual bool isResting() const noexcept { return false; }
     /** Lets an effect add entries to the object sent to the page with every meter update. */
     virtual void uiLevels (juce::DynamicObject& levels) const { juce::ignoreUnused (levels); }
     /** The effect's decay time against frequency for the page's chart, worked out from the

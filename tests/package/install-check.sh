@@ -27,12 +27,13 @@ filesUnder() { (cd "$1" && find . -type f -o -type l | sort); }
 
 echo "== per user"
 home=$work/home
-mkdir -p "$home/.vst3/Other.vst3" "$home/.local/bin"
+mkdir -p "$home/.vst3/Other.vst3" "$home/.clap" "$home/.local/bin"
 echo other >"$home/.vst3/Other.vst3/plugin.so"
+echo other >"$home/.clap/Other.clap"
 echo mine >"$home/.local/bin/my-script"
 before=$(filesUnder "$home")
 HOME=$home cmake --install "$build" --prefix "$home/.local" >/dev/null
-expectFiles "$home" /.vst3/Tollivar.vst3/Contents/x86_64-linux/Tollivar.so /.lv2/Tollivar.lv2/manifest.ttl \
+expectFiles "$home" /.vst3/Tollivar.vst3/Contents/x86_64-linux/Tollivar.so /.lv2/Tollivar.lv2/manifest.ttl /.clap/Tollivar.clap \
   /.local/bin/tollivar /.local/bin/tollivar-render /.local/share/applications/tollivar.desktop \
   /.local/share/icons/hicolor/48x48/apps/tollivar.png /.local/share/doc/tollivar/copyright
 "$home/.local/bin/tollivar-render" --help >/dev/null || fail "the installed tollivar-render does not run"
@@ -46,6 +47,7 @@ echo "== system-wide"
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 expectFiles "$root" /usr/lib/vst3/Tollivar.vst3/Contents/x86_64-linux/Tollivar.so /usr/lib/lv2/Tollivar.lv2/manifest.ttl \
+  /usr/lib/clap/Tollivar.clap \
   /usr/bin/tollivar /usr/bin/tollivar-render /usr/share/applications/tollivar.desktop \
   /usr/share/icons/hicolor/256x256/apps/tollivar.png /usr/share/doc/tollivar/copyright
 [ ! -e "$root$HOME" ] || fail "a system-wide install wrote into the home folder"

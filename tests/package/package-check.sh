@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: builds tollivar_<VERSION>_amd64.deb from the built
 # tree, has lintian judge it, installs it with apt on this machine, checks that real tools
-# find what it installed (lv2ls, Ardour's plug-in scan, our host harness loading the
-# installed bundles), then removes it and checks that nothing of it is left.
+# find what it installed (lv2ls, Ardour's plug-in scan, our host harness and CLAP host
+# loading the installed plug-ins), then removes it and checks that nothing of it is left.
 #
-#   bash tests/package/package-check.sh BUILD_DIR HOST_HARNESS
+#   bash tests/package/package-check.sh BUILD_DIR HOST_HARNESS CLAP_HOST
 #
 # It installs system-wide, so it needs root (or sudo without a password), and it refuses to
 # touch a machine where a tollivar package is already installed (exit 77: skipped).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 harness=$2
+clapHost=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,7 +43,7 @@ export DEBIAN_FRONTEND=noninteractive
 asRoot apt-get install -y -q --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
 removePackage() { asRoot apt-get purge -y -q tollivar >"$work/purge.log" 2>&1; }
 trap 'removePackage || true; rm -rf "$work"' EXIT
-for path in /usr/lib/vst3/Tollivar.vst3 /usr/lib/lv2/Tollivar.lv2 /usr/bin/tollivar /usr/bin/tollivar-render \
+for path in /usr/lib/vst3/Tollivar.vst3 /usr/lib/lv2/Tollivar.lv2 /usr/lib/clap/Tollivar.clap /usr/bin/tollivar /usr/bin/tollivar-render \
   /usr/share/applications/tollivar.desktop /usr/share/icons/hicolor/256x256/apps/tollivar.png \
   /usr/share/doc/tollivar/copyright; do
   [ -e "$path" ] || fail "the package did not install $path"
@@ -75,6 +76,8 @@ for bundle in /usr/lib/vst3/Tollivar.vst3 /usr/lib/lv2/Tollivar.lv2; do
     --gtest_filter='HostState.*:DefaultSettings.*:AllocationControl.OperatorNew*' --gtest_brief=1 ||
     fail "the host harness fails on $bundle"
 done
+"$clapHost" --plugin /usr/lib/clap/Tollivar.clap --ours --gtest_filter='Descriptor.*:State.*:Statuses.*' --gtest_brief=1 ||
+  fail "the CLAP host fails on /usr/lib/clap/Tollivar.clap"
 
 echo "== remove"
 removePackage || { cat "$work/purge.log"; fail "apt-get purge"; }

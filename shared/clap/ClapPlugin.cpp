@@ -1,0 +1,249 @@
+#include "clap/ClapPlugin.h"
+
+#include "clap/Extensions.h"
+#include "clap/PortLayout.h"
+#include "frame/FxProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace praxle::clap
+{
+namespace
+{
+// A state larger than this is not one of ours; reading stops there.
+constexpr std::int64_t maxStateBytes = 64 << 20;
+constexpr std::int64_t stateChunkBytes = 4096;
+// The rate a tail is counted at before the host has named one.
+constexpr double assumedRate = 48000.0;
+constexpr std::uint32_t endlessTail = std::numeric_limits<std::int32_t>::max();
+} // namespace
+
+ClapPlugin::ClapPlugin (const clap_host_t* hostToUse, const clap_plugin_descriptor_t* descriptor)
+    : host (hostToUse)
+{
+    plugin.desc = descriptor;
+    plugin.plugin_data = this;
+    plugin.init = [] (const clap_plugin_t* p) { return from (p).init(); };
+    plugin.destroy = [] (const clap_plugin_t* p) { delete &from (p); };
+    plugin.activate = [] (const clap_plugin_t* p, double sampleRate, std::uint32_t, std::uint32_t maxFrames)
+    { return from (p).activate (sampleRate, maxFrames); };
+    plugin.deactivate = [] (const clap_plugin_t* p) { from (p).deactivate(); };
+    plugin.start_processing = [] (const clap_plugin_t* p) { return from (p).isActive(); };
+    plugin.stop_processing = [] (const clap_plugin_t*) {};
+    plugin.reset = [] (const clap_plugin_t* p) { from (p).reset(); };
+    plugin.process = [] (const clap_plugin_t* p, const clap_process_t* block)
+    { return block != nullptr ? from (p).process (*block) : CLAP_PROCESS_ERROR; };
+    plugin.get_extension = [] (const clap_plugin_t*, const char* id) { return extension (id); };
+    plugin.on_main_thread = [] (const clap_plugin_t*) {};
+}
+
+ClapPlugin::~ClapPlugin()
+{
+    // The editor before the processor it shows, the processor before the framework goes.
+    editorHost.reset();
+    bridge.reset();
+    effect.reset();
+}
+
+bool ClapPlugin::init()
+{
+    host.queryExtensions();
+    if (! host.onMainThread() || effect != nullptr)
+        return false;
+    effect.reset (createPluginFilter());
+    if (effect == nullptr)
+        return false;
+    frame = dynamic_cast<FxProcessor*> (effect.get());
+    bridge = std::make_unique<ParameterBridge> (*effect, [this] { host.requestParameterFlush(); });
+    return true;
+}
+
+bool ClapPlugin::activate (double sampleRate, std::uint32_t maxFrames)
+{
+    if (! host.onMainThread() || active || ! (sampleRate > 0.0) || maxFrames == 0)
+        return false;
+    const auto blockSize =
+        static_cast<int> (std::min<std::uint32_t> (maxFrames, std::numeric_limits<int>::max()));
+    effect->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    effect->prepareToPlay (sampleRate, blockSize);
+    rate = sampleRate;
+    active = true;
+    return true;
+}
+
+void ClapPlugin::deactivate()
+{
+    if (! host.onMainThread() || ! active)
+        return;
+    effect->releaseResources();
+    active = false;
+}
+
+void ClapPlugin::reset()
+{
+    if (active)
+        effect->reset();
+}
+
+clap_process_status ClapPlugin::process (const clap_process_t& block)
+{
+    if (! active || ! host.onAudioThread() || block.audio_outputs_count < 1)
+        return CLAP_PROCESS_ERROR;
+    const auto& output = block.audio_outputs[0];
+    if (output.data32 == nullptr || output.channel_count < 2)
+        return CLAP_PROCESS_ERROR;
+    float* const channels[] = {output.data32[0], output.data32[1]};
+    const auto silentInput = routeInput (block, channels);
+
+    const ParameterBridge::Scope scope (*bridge, block.out_events);
+    if (block.out_events != nullptr)
+        bridge->sendQueued (*block.out_events);
+
+    // The processor reads its parameters once per call, so the block is cut where an event lands.
+    const auto frames = block.frames_count;
+    std::uint32_t done = 0;
+    const auto* events = block.in_events;
+    const auto count = events != nullptr ? events->size (events) : 0u;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const auto* event = events->get (events, i);
+        if (event == nullptr)
+            continue;
+        const auto at = std::min (event->time, frames);
+        if (at > done)
+        {
+            render (channels, done, at - done);
+            done = at;
+        }
+        bridge->apply (*event);
+    }
+    if (done < frames)
+        render (channels, done, frames - done);
+    return status (silentInput);
+}
+
+void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_t* out)
+{
+    const ParameterBridge::Scope scope (*bridge, out);
+    const auto count = in != nullptr ? in->size (in) : 0u;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const auto* event = in->get (in, i))
+            bridge->apply (*event);
+    if (out != nullptr)
+        bridge->sendQueued (*out);
+}
+
+void ClapPlugin::render (float* const* channels, std::uint32_t start, std::uint32_t length)
+{
+    // A view on the host's buffers: the channel pointers live inside the buffer object, so
+    // nothing is allocated.
+    juce::AudioBuffer<float> view (channels, 2, static_cast<int> (start), static_cast<int> (length));
+    effect->processBlock (view, noMidi);
+}
+
+bool ClapPlugin::routeInput (const clap_process_t& block, float* const* out) const
+{
+    const auto frames = block.frames_count;
+    const auto* input = block.audio_inputs_count > 0 ? &block.audio_inputs[0] : nullptr;
+    const auto inputChannels = input != nullptr && input->data32 != nullptr ? input->channel_count : 0u;
+    auto peak = 0.0f;
+    for (std::uint32_t channel = 0; channel < 2; ++channel)
+    {
+        if (inputChannels == 0)
+        {
+            juce::FloatVectorOperations::clear (out[channel], static_cast<int> (frames));
+            continue;
+        }
+        // A mono input feeds both sides, whatever layout the host chose.
+        const auto* source = input->data32[std::min (channel, inputChannels - 1)];
+        if (source != out[channel])
+            juce::FloatVectorOperations::copy (out[channel], source, static_cast<int> (frames));
+        const auto range =
+            juce::FloatVectorOperations::findMinAndMax (out[channel], static_cast<int> (frames));
+        peak = std::max ({peak, std::abs (range.getStart()), std::abs (range.getEnd())});
+    }
+    return ! (peak > 0.0f);
+}
+
+clap_process_status ClapPlugin::status (bool silentInput) const
+{
+    // Resting: silence in gives silence out without running, until the input or a value changes.
+    if (frame != nullptr && frame->isResting())
+        return CLAP_PROCESS_SLEEP;
+    return silentInput ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE;
+}
+
+bool ClapPlugin::saveState (const clap_ostream_t& stream)
+{
+    if (! host.onMainThread())
+        return false;
+    juce::MemoryBlock state;
+    effect->getStateInformation (state);
+    const auto* bytes = static_cast<const char*> (state.getData());
+    std::uint64_t written = 0;
+    while (written < state.getSize())
+    {
+        const auto step = stream.write (&stream, bytes + written, state.getSize() - written);
+        if (step <= 0)
+            return false;
+        written += static_cast<std::uint64_t> (step);
+    }
+    return true;
+}
+
+bool ClapPlugin::loadState (const clap_istream_t& stream)
+{
+    if (! host.onMainThread())
+        return false;
+    juce::MemoryBlock state;
+    char chunk[stateChunkBytes];
+    for (;;)
+    {
+        const auto step = stream.read (&stream, chunk, sizeof (chunk));
+        if (step < 0 || static_cast<std::int64_t> (state.getSize()) + step > maxStateBytes)
+            return false;
+        if (step == 0)
+            break;
+        state.append (chunk, static_cast<std::size_t> (step));
+    }
+    if (state.isEmpty())
+        return false;
+    {
+        // The host learns the new values from the rescan below, not one event at a time.
+        const ParameterBridge::Scope quiet (*bridge, nullptr);
+        effect->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+    host.rescanParameterValues();
+    return true;
+}
+
+std::uint32_t ClapPlugin::tailSamples() const
+{
+    const auto samples = effect->getTailLengthSeconds() * (rate > 0.0 ? rate : assumedRate);
+    if (! std::isfinite (samples) || samples >= endlessTail)
+        return endlessTail;
+    return samples > 0.0 ? static_cast<std::uint32_t> (std::ceil (samples)) : 0u;
+}
+
+bool ClapPlugin::selectPorts (clap_id config)
+{
+    return host.onMainThread() && ! active && ports::select (*effect, config);
+}
+
+bool ClapPlugin::createEditor (const char* api, bool floating)
+{
+    if (! host.onMainThread() || editorHost != nullptr || ! EditorHost::supports (api, floating))
+        return false;
+    editorHost = std::make_unique<EditorHost> (*effect, host);
+    if (! editorHost->isValid())
+        editorHost.reset();
+    return editorHost != nullptr;
+}
+
+void ClapPlugin::destroyEditor()
+{
+    if (host.onMainThread())
+        editorHost.reset();
+}
+} // namespace praxle::clap

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "clap/EditorHost.h"
+#include "clap/HostAccess.h"
+#include "clap/MessageLoop.h"
+#include "clap/ParameterBridge.h"
+
+#include <clap/plugin.h>
+#include <clap/stream.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace praxle
+{
+class FxProcessor;
+}
+
+namespace praxle::clap
+{
+/** One CLAP instance around the processor that the framework's createPluginFilter() makes: it
+    translates the host's calls into the processor's and holds no effect logic of its own. Calls
+    marked for the host's main thread are refused when the host says they come from elsewhere. */
+class ClapPlugin
+{
+public:
+    ClapPlugin (const clap_host_t* host, const clap_plugin_descriptor_t* descriptor);
+    ~ClapPlugin();
+    ClapPlugin (const ClapPlugin&) = delete;
+    ClapPlugin& operator= (const ClapPlugin&) = delete;
+
+    /** The C face handed to the host; its plugin_data points back here. */
+    const clap_plugin_t* clapPlugin() const { return &plugin; }
+    /** The instance behind a C face handed out above. */
+    static ClapPlugin& from (const clap_plugin_t* face)
+    {
+        return *static_cast<ClapPlugin*> (face->plugin_data);
+    }
+
+    bool init();
+    bool activate (double sampleRate, std::uint32_t maxFrames);
+    void deactivate();
+    void reset();
+    /** Runs one host block; parameter events take effect at their sample offsets. */
+    clap_process_status process (const clap_process_t& block);
+    /** Applies parameter events and hands over the plug-in's own changes without audio. */
+    void flush (const clap_input_events_t* in, const clap_output_events_t* out);
+
+    /** The processor's state, the same bytes the other formats save. */
+    bool saveState (const clap_ostream_t& stream);
+    /** Restores a state saved by any format; false when no bytes could be read. */
+    bool loadState (const clap_istream_t& stream);
+    /** Tail length in samples at the current rate; INT32_MAX when endless. */
+    std::uint32_t tailSamples() const;
+    /** Selects a port configuration; only while deactivated. */
+    bool selectPorts (clap_id config);
+
+    /** Creates the embedded editor; false when the API is not embedded X11 or it fails. */
+    bool createEditor (const char* api, bool floating);
+    /** Closes the editor, if one is open. */
+    void destroyEditor();
+
+    juce::AudioProcessor& processor() const { return *effect; }
+    ParameterBridge& parameters() const { return *bridge; }
+    EditorHost* editor() const { return editorHost.get(); }
+    const HostAccess& hostAccess() const { return host; }
+    bool isActive() const { return active; }
+
+private:
+    void render (float* const* channels, std::uint32_t start, std::uint32_t length);
+    bool routeInput (const clap_process_t& block, float* const* out) const;
+    clap_process_status status (bool silentInput) const;
+
+    clap_plugin_t plugin;
+    HostAccess host;
+    juce::ScopedJuceInitialiser_GUI framework;
+    /** An open editor hands the messages to the host's timer instead. */
+    messages::BackgroundThread messageThread;
+    std::unique_ptr<juce::AudioProcessor> effect;
+    /** The maker's frame when the processor is one: it can say when the effect rests. */
+    FxProcessor* frame = nullptr;
+    std::unique_ptr<ParameterBridge> bridge;
+    std::unique_ptr<EditorHost> editorHost;
+    juce::MidiBuffer noMidi;
+    double rate = 0.0;
+    bool active = false;
+};
+} // namespace praxle::clap

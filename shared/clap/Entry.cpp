@@ -1,0 +1,57 @@
+#include "clap/ClapPlugin.h"
+#include "clap/PluginIdentity.h"
+
+#include <clap/entry.h>
+#include <clap/plugin-factory.h>
+
+#include <cstring>
+
+namespace praxle::clap
+{
+namespace
+{
+const clap_plugin_descriptor_t& descriptor()
+{
+    static const clap_plugin_descriptor_t desc = []
+    {
+        const auto& identity = pluginIdentity();
+        clap_plugin_descriptor_t d{};
+        d.clap_version = CLAP_VERSION;
+        d.id = identity.id;
+        d.name = JucePlugin_Name;
+        d.vendor = JucePlugin_Manufacturer;
+        d.url = "";
+        d.manual_url = "";
+        d.support_url = "";
+        d.version = JucePlugin_VersionString;
+        d.description = identity.description;
+        d.features = const_cast<const char**> (identity.features);
+        return d;
+    }();
+    return desc;
+}
+
+const clap_plugin_factory_t factory{
+    [] (const clap_plugin_factory_t*) { return std::uint32_t{1}; },
+    [] (const clap_plugin_factory_t*, std::uint32_t index) -> const clap_plugin_descriptor_t*
+    { return index == 0 ? &descriptor() : nullptr; },
+    [] (const clap_plugin_factory_t*, const clap_host_t* host, const char* id) -> const clap_plugin_t*
+    {
+        if (host == nullptr || id == nullptr || std::strcmp (id, descriptor().id) != 0 ||
+            ! clap_version_is_compatible (host->clap_version))
+            return nullptr;
+        return (new ClapPlugin (host, &descriptor()))->clapPlugin();
+    },
+};
+} // namespace
+} // namespace praxle::clap
+
+extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry{
+    CLAP_VERSION,
+    [] (const char*) { return true; },
+    [] {},
+    [] (const char* id) -> const void* {
+        return id != nullptr && std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &praxle::clap::factory
+                                                                              : nullptr;
+    },
+};
