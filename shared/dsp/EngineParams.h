@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace praxle::dsp
 {
 
@@ -23,6 +25,14 @@ struct EngineParams
 
     /** Exact comparison of every field (a NaN never compares equal). */
     bool operator== (const EngineParams&) const = default;
+};
+
+/** The controls the loop filters are designed from, besides the size. A change of one of them gives
+    every filter a new target; a size change reaches the filters through the size crossfade instead,
+    once the crossfade starts. */
+inline constexpr std::array<float EngineParams::*, 7> decayControls{
+    &EngineParams::decay, &EngineParams::bassMult,  &EngineParams::trebleMult,  &EngineParams::lowCut,
+    &EngineParams::damp,  &EngineParams::bassXover, &EngineParams::trebleXover,
 };
 
 } // namespace praxle::dsp

@@ -36,14 +36,6 @@ constexpr std::array<std::array<unsigned, 2>, ReverbEngine::diffuserStageCount> 
 // 2 pi * 12 Hz: the DC blockers' corner.
 constexpr float dcBlockerRadiansPerSecond = 75.39822387695312f;
 
-// The controls the loop filters are designed from, besides the size. A change of one of them gives every
-// filter a new target; a size change reaches the filters through the size crossfade instead, once the
-// crossfade starts.
-constexpr std::array<float EngineParams::*, 7> decayControls{
-    &EngineParams::decay, &EngineParams::bassMult,  &EngineParams::trebleMult,  &EngineParams::lowCut,
-    &EngineParams::damp,  &EngineParams::bassXover, &EngineParams::trebleXover,
-};
-
 bool decayControlsDiffer (const EngineParams& a, const EngineParams& b) noexcept
 {
     // != on floats: a NaN never matches, so it counts as a change.

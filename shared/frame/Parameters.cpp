@@ -7,13 +7,7 @@ namespace praxle::param
 {
 namespace
 {
-// Every parameter carries the version hint 1, so hosts can tell later additions apart.
 constexpr int versionHint = 1;
-
-juce::ParameterID parameterId (const juce::String& id)
-{
-    return {id, versionHint};
-}
 
 /** The number at the start of a typed text; 0 when there is none. Never NaN, which no
     range could clamp. */
@@ -22,6 +16,11 @@ float typedNumber (const juce::String& text)
     return numbertext::clampedToFloat (numbertext::leadingNumber (text));
 }
 } // namespace
+
+juce::ParameterID parameterId (const juce::String& id)
+{
+    return {id, versionHint};
+}
 
 juce::AudioParameterFloatAttributes attributes (const juce::String& label, int decimals)
 {

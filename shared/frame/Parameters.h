@@ -7,6 +7,10 @@
     show the label beside them. */
 namespace praxle::param
 {
+/** The framework's identity of a parameter: its ID with the version hint every parameter of the
+    maker's carries, so hosts can tell later additions apart. */
+juce::ParameterID parameterId (const juce::String& id);
+
 /** A 0..1 fraction shown as a percentage with one decimal ("30.0"); typed text is read as
     percent ("45 %" sets 0.45; text without a leading number sets 0). */
 std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const juce::String& name,

@@ -1,0 +1,64 @@
+#include "ParameterLayout.h"
+#include "ParameterTable.h"
+
+#include "frame/Parameters.h"
+
+namespace tollivar
+{
+namespace
+{
+juce::String text (std::string_view view)
+{
+    return juce::String (view.data(), view.size());
+}
+
+/** A continuous parameter on a skewed range, shown with the row's decimals. */
+std::unique_ptr<juce::AudioParameterFloat> skewed (const ParameterRow& row, float skew)
+{
+    return std::make_unique<juce::AudioParameterFloat> (
+        praxle::param::parameterId (text (row.id)), text (row.name),
+        juce::NormalisableRange<float> (row.min, row.max, 0.0f, skew), row.defaultValue,
+        praxle::param::attributes (text (row.unit), row.decimals));
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& row)
+{
+    const auto id = text (row.id);
+    const auto name = text (row.name);
+    switch (row.taper)
+    {
+        case Taper::percent:
+            return praxle::param::pct (id, name, row.defaultValue);
+        case Taper::linear:
+            return praxle::param::lin (id, name, row.min, row.max, row.defaultValue, text (row.unit),
+                                       row.decimals);
+        case Taper::logarithmic:
+            return praxle::param::log (id, name, row.min, row.max, row.defaultValue, text (row.unit),
+                                       row.decimals);
+        case Taper::skewed:
+            return skewed (row, row.shape);
+        case Taper::centred:
+            return skewed (row, praxle::param::skewForCentre (row.min, row.max, row.shape));
+        case Taper::choice:
+        {
+            juce::StringArray choices;
+            for (const auto choice : row.choices)
+                choices.add (text (choice));
+            return std::make_unique<juce::AudioParameterChoice> (
+                praxle::param::parameterId (id), name, choices, static_cast<int> (row.defaultValue));
+        }
+        case Taper::toggle:
+            return std::make_unique<praxle::param::BooleanParameter> (id, name);
+    }
+    return nullptr;
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (const auto& row : parameterTable)
+        layout.add (makeParameter (row));
+    return layout;
+}
+} // namespace tollivar
