@@ -5,9 +5,8 @@ import { native, hasNative, param, saveUiState, make } from "./praxle/praxle.js"
 import { CX, POWER } from "./layout.js";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
-/** Controls that move a curve; the others leave the decay alone. */
-const DECAY_IDS = ["room_size", "room_decay", "room_damp", "hall_size", "hall_decay", "hall_damp",
-                   "lowcut", "bassmult", "treblemult", "bassxover", "treblexover"];
+/** Controls that move a curve, as the parameter table marks them; the others leave the decay alone. */
+const decayIds = () => Object.entries(globalThis.PRAXLE_PARAMS.sliders).filter(([, entry]) => entry.decay).map(([id]) => id);
 const LOWEST_HZ = 100;
 const DECADES = 2; // up to 10 kHz
 const GRID_HZ = [100, 200, 500, 1000, 2000, 5000, 10000];
@@ -126,7 +125,7 @@ export function buildDecayChart(controls, ui) {
       if (curves && !root.hidden) draw(curves);
     });
   }
-  for (const id of DECAY_IDS) param(id).onChange(update);
+  for (const id of decayIds()) param(id).onChange(update);
 
   function show(wanted) {
     const on = wanted && hasNative("decayCurves");

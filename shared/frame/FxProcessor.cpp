@@ -54,7 +54,7 @@ FxProcessor::~FxProcessor() = default;
 juce::AudioProcessorValueTreeState::ParameterLayout
 FxProcessor::withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout)
 {
-    layout.add (std::make_unique<param::BooleanParameter> ("bypass", "Bypass"));
+    layout.add (std::make_unique<param::BooleanParameter> (param::bypassId, param::bypassName));
     return layout;
 }
 

@@ -11,6 +11,10 @@ namespace praxle::param
     maker's carries, so hosts can tell later additions apart. */
 juce::ParameterID parameterId (const juce::String& id);
 
+/** The host's bypass switch that the frame appends after every effect's own parameters. */
+inline constexpr const char* bypassId = "bypass";
+inline constexpr const char* bypassName = "Bypass";
+
 /** A 0..1 fraction shown as a percentage with one decimal ("30.0"); typed text is read as
     percent ("45 %" sets 0.45; text without a leading number sets 0). */
 std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const juce::String& name,

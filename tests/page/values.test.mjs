@@ -29,12 +29,13 @@ test("positions: frequencies are logarithmic, skewed ranges follow their skew, b
     for (const n of [0, 0.1, 0.37, 0.5, 0.9, 1]) near(toPosition(props, fromPosition(props, n, log), log), n, 1e-12);
 });
 
-test("taper choice: label Hz or a table log flag, only with a positive start", () => {
+test("taper choice: the table's log flag, only with a positive start", () => {
+  globalThis.PRAXLE_PARAMS = { sliders: { bassxover: { ...hz, log: true }, rate: { start: 0.1, end: 10, skew: 1, label: "", log: true } } };
   assert.equal(isLogTaper("bassxover", hz), true);
-  assert.equal(isLogTaper("x", { ...hz, start: 0 }), false);
+  assert.equal(isLogTaper("rate", { start: 0.1, end: 10, skew: 1, label: "" }), true);
+  assert.equal(isLogTaper("bassxover", { ...hz, start: 0 }), false);
   assert.equal(isLogTaper("room_predelay", preDelay), false);
-  globalThis.PRAXLE_PARAMS = { sliders: { rate_hz_free: { start: 0.1, end: 10, skew: 1, label: "", log: true } } };
-  assert.equal(isLogTaper("rate_hz_free", { start: 0.1, end: 10, skew: 1, label: "" }), true);
+  assert.equal(isLogTaper("unlisted", hz), false, "a unit alone does not make a taper");
   delete globalThis.PRAXLE_PARAMS;
 });
 

@@ -39,7 +39,7 @@
 
   // A choice's relay value is its index spread over 0..1, the form the front-end library expects.
   const choiceSteps = (c) => Math.max(1, c.choices.length - 1);
-  const isLog = (s) => s.start > 0 && (s.label === "Hz" || !!s.log);
+  const isLog = (s) => s.start > 0 && !!s.log;
   const sliderPosition = (s, v) => {
     if (s.end === s.start) return 0;
     if (isLog(s)) return Math.log(v / s.start) / Math.log(s.end / s.start);

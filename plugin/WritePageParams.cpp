@@ -1,0 +1,112 @@
+// Writes the page's parameter table, params.js, from the plug-in's parameter table. The page
+// reads it when it runs in an ordinary browser, through the development back end, and for the
+// flags the relays do not carry: which sliders are tapered logarithmically and which move the
+// decay chart's curves. The build writes it beside itself; a test checks that the committed
+// plugin/ui/params.js is the same text.
+//   tollivar_page_params OUTPUT.js
+#include "ParameterTable.h"
+
+#include "frame/Parameters.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace
+{
+using tollivar::ParameterRow;
+using tollivar::Taper;
+
+/** The shortest text that reads back as the same single-precision number. */
+std::string number (float value)
+{
+    char text[32];
+    const auto end = std::to_chars (std::begin (text), std::end (text), value).ptr;
+    return {text, end};
+}
+
+std::string quoted (std::string_view text)
+{
+    return "\"" + std::string (text) + "\"";
+}
+
+/** The skew of the row's range, as the processor's parameter has it; 1 for a logarithmic range,
+    which the page tapers by the `log` flag instead. */
+float skewOf (const ParameterRow& row)
+{
+    switch (row.taper)
+    {
+        case Taper::skewed:
+            return row.shape;
+        case Taper::centred:
+            return praxle::param::skewForCentre (row.min, row.max, row.shape);
+        default:
+            return 1.0f;
+    }
+}
+
+std::string sliderEntry (const ParameterRow& row)
+{
+    const auto pageDefault = std::isnan (row.pageDefault) ? row.defaultValue : row.pageDefault;
+    std::ostringstream entry;
+    entry << "    " << row.id << ": { start: " << number (row.min) << ", end: " << number (row.max)
+          << ", skew: " << number (skewOf (row)) << ", label: " << quoted (row.unit) << ", name: " << quoted (row.name)
+          << ", def: " << number (pageDefault);
+    if (row.taper == Taper::logarithmic)
+        entry << ", log: true";
+    if (tollivar::movesDecay (row))
+        entry << ", decay: true";
+    entry << " },\n";
+    return entry.str();
+}
+
+std::string toggleEntry (std::string_view id, std::string_view name, bool on)
+{
+    return "    " + std::string (id) + ": { name: " + quoted (name) + ", def: " + (on ? "true" : "false") + " },\n";
+}
+
+std::string comboEntry (const ParameterRow& row)
+{
+    std::string choices;
+    for (const auto choice : row.choices)
+        choices += (choices.empty() ? "" : ", ") + quoted (choice);
+    return "    " + std::string (row.id) + ": { name: " + quoted (row.name) + ", choices: [" + choices
+           + "], def: " + number (row.defaultValue) + " },\n";
+}
+
+std::string script()
+{
+    std::string sliders, toggles, combos;
+    for (const auto& row : tollivar::parameterTable)
+    {
+        if (row.taper == Taper::toggle)
+            toggles += toggleEntry (row.id, row.name, row.defaultValue > 0.5f);
+        else if (row.taper == Taper::choice)
+            combos += comboEntry (row);
+        else
+            sliders += sliderEntry (row);
+    }
+    toggles += toggleEntry (praxle::param::bypassId, praxle::param::bypassName, false);
+    return "// Tollivar's parameter table for the page, written by the build from plugin/ParameterTable.h:\n"
+           "// change the table, not this file. The development back end serves it when the page runs in an\n"
+           "// ordinary browser; inside the plug-in the processor's parameters are the truth, and the page\n"
+           "// reads only the flags here: `log` sliders are tapered logarithmically, `decay` ones move the\n"
+           "// decay chart's curves. Defaults may differ where the table gives the page a round number.\n"
+           "window.PRAXLE_PARAMS = {\n  sliders: {\n"
+           + sliders + "  },\n  toggles: {\n" + toggles + "  },\n  combos: {\n" + combos + "  },\n};\n";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: tollivar_page_params OUTPUT.js\n";
+        return 2;
+    }
+    std::ofstream out (argv[1], std::ios::binary);
+    out << script();
+    return out.good() ? 0 : 1;
+}
