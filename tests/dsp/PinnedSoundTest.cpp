@@ -3,6 +3,7 @@
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
 #include "dsp/SimdKernels.h"
+#include "support/TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,6 @@ struct Fnv1a64
         std::memcpy (bytes, &x, sizeof x);
         for (const unsigned char b : bytes)
             hash = (hash ^ b) * 1099511628211ull;
-    }
-};
-
-/** An impulse, then a burst of seeded noise, then silence, so both the onset and the free tail count. */
-struct TestInput
-{
-    std::uint32_t state = 12345u;
-
-    std::pair<float, float> at (int n)
-    {
-        if (n == 0)
-            return {1.0f, -0.5f};
-        if (n < 2000 || n >= 6000)
-            return {0.0f, 0.0f};
-        const auto next = [this]
-        {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<float> (state >> 8) * 5.9604645e-8f - 0.5f;
-        };
-        const float l = next();
-        return {l, next()};
     }
 };
 
@@ -106,7 +86,7 @@ std::uint64_t renderEngine (const Case& c, const praxle::dsp::SimdKernels& kerne
     engine->useKernels (kernels);
     engine->prepare (c.sampleRate, network);
     engine->setControls (first);
-    TestInput input;
+    praxle::test::ImpulseAndNoiseBurst input;
     Fnv1a64 hash;
     for (int n = 0; n < c.samples; ++n)
     {
@@ -131,7 +111,7 @@ std::uint64_t renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels
     pair->prepare (static_cast<float> (c.sampleRate));
     pair->reset();
     pair->set (first, true);
-    TestInput input;
+    praxle::test::ImpulseAndNoiseBurst input;
     Fnv1a64 hash;
     for (int n = 0; n < c.samples; ++n)
     {
@@ -154,7 +134,7 @@ std::uint64_t renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels
     auto engine = std::make_unique<RoomHallEngine>();
     engine->useKernels (kernels);
     engine->prepare (static_cast<float> (c.sampleRate));
-    TestInput input;
+    praxle::test::ImpulseAndNoiseBurst input;
     Fnv1a64 hash;
     std::vector<float> left (100), right (100);
     for (int start = 0, block = 0; start < c.samples; start += 100, ++block)
