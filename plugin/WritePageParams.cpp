@@ -52,8 +52,8 @@ std::string sliderEntry (const ParameterRow& row)
     const auto pageDefault = std::isnan (row.pageDefault) ? row.defaultValue : row.pageDefault;
     std::ostringstream entry;
     entry << "    " << row.id << ": { start: " << number (row.min) << ", end: " << number (row.max)
-          << ", skew: " << number (skewOf (row)) << ", label: " << quoted (row.unit) << ", name: " << quoted (row.name)
-          << ", def: " << number (pageDefault);
+          << ", skew: " << number (skewOf (row)) << ", label: " << quoted (row.unit)
+          << ", name: " << quoted (row.name) << ", def: " << number (pageDefault);
     if (row.taper == Taper::logarithmic)
         entry << ", log: true";
     if (tollivar::movesDecay (row))
@@ -64,7 +64,8 @@ std::string sliderEntry (const ParameterRow& row)
 
 std::string toggleEntry (std::string_view id, std::string_view name, bool on)
 {
-    return "    " + std::string (id) + ": { name: " + quoted (name) + ", def: " + (on ? "true" : "false") + " },\n";
+    return "    " + std::string (id) + ": { name: " + quoted (name) + ", def: " + (on ? "true" : "false") +
+           " },\n";
 }
 
 std::string comboEntry (const ParameterRow& row)
@@ -72,8 +73,8 @@ std::string comboEntry (const ParameterRow& row)
     std::string choices;
     for (const auto choice : row.choices)
         choices += (choices.empty() ? "" : ", ") + quoted (choice);
-    return "    " + std::string (row.id) + ": { name: " + quoted (row.name) + ", choices: [" + choices
-           + "], def: " + number (row.defaultValue) + " },\n";
+    return "    " + std::string (row.id) + ": { name: " + quoted (row.name) + ", choices: [" + choices +
+           "], def: " + number (row.defaultValue) + " },\n";
 }
 
 std::string script()
@@ -94,8 +95,8 @@ std::string script()
            "// ordinary browser; inside the plug-in the processor's parameters are the truth, and the page\n"
            "// reads only the flags here: `log` sliders are tapered logarithmically, `decay` ones move the\n"
            "// decay chart's curves. Defaults may differ where the table gives the page a round number.\n"
-           "window.PRAXLE_PARAMS = {\n  sliders: {\n"
-           + sliders + "  },\n  toggles: {\n" + toggles + "  },\n  combos: {\n" + combos + "  },\n};\n";
+           "window.PRAXLE_PARAMS = {\n  sliders: {\n" +
+           sliders + "  },\n  toggles: {\n" + toggles + "  },\n  combos: {\n" + combos + "  },\n};\n";
 }
 } // namespace
 

@@ -11,69 +11,45 @@ namespace
 using praxle::test::makePlugin;
 using praxle::test::parameter;
 
-struct Row
+/** What a host sees of one parameter: what saved sessions and automation rely on. */
+juce::var hostView (juce::RangedAudioParameter& p, int index)
 {
-    const char* id;
-    const char* name;
-    float min, max, defaultValue;
-    const char* label;
-};
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("index", index);
+    entry->setProperty ("id", p.getParameterID());
+    entry->setProperty ("versionHint", p.getVersionHint());
+    entry->setProperty ("name", p.getName (64));
+    entry->setProperty ("label", p.getLabel());
+    entry->setProperty ("start", p.getNormalisableRange().start);
+    entry->setProperty ("end", p.getNormalisableRange().end);
+    entry->setProperty ("default", p.convertFrom0to1 (p.getDefaultValue()));
+    entry->setProperty ("steps", p.getNumSteps());
+    entry->setProperty ("automatable", p.isAutomatable());
+    return entry;
+}
 
-// The host's view of every control, in host order. Pinned on purpose: saved sessions and
-// automation find a control by its ID and index and store its value on this range.
-const Row rows[] = {
-    {"room_size", "Room Size", 0.0f, 1.0f, 0.3f, "%"},
-    {"room_decay", "Room Decay", 0.2f, 20.0f, 1.12704945f, "s"},
-    {"room_damp", "Room Damping", 0.0f, 1.0f, 0.5f, "%"},
-    {"room_predelay", "Room Pre-Delay", 0.0f, 250.0f, 5.0f, "ms"},
-    {"hall_size", "Hall Size", 0.0f, 1.0f, 0.75f, "%"},
-    {"hall_decay", "Hall Decay", 0.2f, 20.0f, 4.22687626f, "s"},
-    {"hall_damp", "Hall Damping", 0.0f, 1.0f, 0.5f, "%"},
-    {"hall_predelay", "Hall Pre-Delay", 0.0f, 250.0f, 30.0f, "ms"},
-    {"blend", "Room/Hall Blend", 0.0f, 1.0f, 0.5f, "%"},
-    {"routing", "Routing", 0.0f, 1.0f, 0.0f, ""},
-    {"diffusion", "Diffusion", 0.0f, 1.0f, 0.7f, "%"},
-    {"motion", "Motion", 0.0f, 1.0f, 0.3f, "%"},
-    {"lowcut", "Tail Low Cut", 0.0f, 1.0f, 0.1f, "%"},
-    {"bassmult", "Bass Multiply", 0.25f, 4.0f, 1.3f, "x"},
-    {"treblemult", "Treble Multiply", 0.1f, 2.0f, 0.5f, "x"},
-    {"bassxover", "Bass Crossover", 80.0f, 1200.0f, 400.0f, "Hz"},
-    {"treblexover", "Treble Crossover", 1000.0f, 12000.0f, 3500.0f, "Hz"},
-    {"width", "Width", 0.0f, 1.0f, 1.0f, "%"},
-    {"mix", "Mix", 0.0f, 1.0f, 0.3f, "%"},
-    {"output", "Output", -24.0f, 12.0f, 0.0f, "dB"},
-    {"motion_rate", "Motion Rate", 0.25f, 4.0f, 1.0f, "x"},
-    {"drift", "Pitch Drift", 0.5f, 20.0f, 4.0f, "cents"},
-    {"duck", "Duck", 0.0f, 1.0f, 0.0f, "%"},
-    {"duck_threshold", "Duck Threshold", -60.0f, 0.0f, -30.0f, "dB"},
-    {"duck_release", "Duck Release", 20.0f, 2000.0f, 300.0f, "ms"},
-    {"freeze", "Freeze", 0.0f, 1.0f, 0.0f, ""},
-    {"bypass", "Bypass", 0.0f, 1.0f, 0.0f, ""},
-};
+const juce::File hostContractFile{PRAXLE_HOST_CONTRACT_FILE};
 } // namespace
 
-TEST (Parameters, TheHostSeesTwentySevenControlsInTableOrder)
+// The host's view of every control, in host order, pinned in one committed file on purpose: saved
+// sessions and automation find a control by its ID and index and store its value on this range, so
+// a change here is a change users' projects feel. After a deliberate one, the failure prints the
+// new contract to commit.
+TEST (Parameters, TheHostSeesTheControlsOfTheCommittedContract)
 {
     auto plugin = makePlugin();
+    juce::Array<juce::var> actual;
     const auto& all = plugin->getParameters();
-    ASSERT_EQ (all.size(), (int)std::size (rows));
     for (int i = 0; i < all.size(); ++i)
-    {
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
-        const auto& row = rows[i];
-        ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getParameterID(), row.id);
-        EXPECT_EQ (p->getVersionHint(), 1) << row.id;
-        EXPECT_EQ (p->getName (64), row.name);
-        EXPECT_EQ (p->getLabel(), row.label) << row.id;
-        const auto& range = p->getNormalisableRange();
-        EXPECT_EQ (range.start, row.min) << row.id;
-        EXPECT_EQ (range.end, row.max) << row.id;
-        // The default passes through the normalised scale once, so skewed ranges round.
-        const auto tolerance = 1.0e-6f * std::max (1.0f, std::abs (row.defaultValue));
-        EXPECT_NEAR (plugin->parameters.getRawParameterValue (row.id)->load(), row.defaultValue, tolerance)
-            << row.id;
-    }
+        actual.add (hostView (*dynamic_cast<juce::RangedAudioParameter*> (all[i]), i));
+    const auto expected = juce::JSON::parse (hostContractFile);
+    ASSERT_TRUE (expected.isArray()) << "no contract at " << hostContractFile.getFullPathName();
+
+    const auto actualText = juce::JSON::toString (actual);
+    EXPECT_EQ (juce::JSON::toString (expected), actualText)
+        << "the host contract changed; if on purpose, commit this as " << hostContractFile.getFullPathName()
+        << ":\n"
+        << actualText;
     EXPECT_EQ (plugin->getBypassParameter(), all.getLast());
 }
 
