@@ -103,7 +103,7 @@ private:
             [&]
             {
                 next.generation = jumpGeneration();
-                bypass = getBypassParameter()->getValue();
+                bypass = bypassValue();
                 handles.readInto (next);
             });
         if (! consistent)

@@ -40,10 +40,12 @@ FxProcessor::FxProcessor (const juce::String& pluginName,
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , keepIds ("bypass")
+    , keepIds (param::bypassId)
     , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
     , name (pluginName)
     , resources (std::move (effectResources))
+    , bypassParameter (parameters.getParameter (param::bypassId))
+    , bypassRaw (parameters.getRawParameterValue (param::bypassId))
 {
     loadFactoryPresets();
     readSettings();
@@ -72,7 +74,7 @@ void FxProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     dryWriteIndex = 0;
 
     bypassMix.reset (sampleRate, bypassFadeSeconds);
-    bypassed = rawValue ("bypass") > 0.5f;
+    bypassed = bypassValue() > 0.5f;
     bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
 }
 
@@ -82,7 +84,7 @@ void FxProcessor::reset()
     for (auto& ring : dryDelay)
         std::fill (ring.begin(), ring.end(), 0.0f);
     dryWriteIndex = 0;
-    bypassed = rawValue ("bypass") > 0.5f;
+    bypassed = bypassValue() > 0.5f;
     bypassMix.setCurrentAndTargetValue (bypassed ? 1.0f : 0.0f);
 }
 
@@ -97,8 +99,7 @@ void FxProcessor::sanitiseInput (juce::AudioBuffer<float>& buffer) const
 
 void FxProcessor::refreshBypassTarget()
 {
-    if (float bypass = 0.0f;
-        ! bypassReadThisBlock && readConsistently ([&] { bypass = rawValue ("bypass"); }))
+    if (float bypass = 0.0f; ! bypassReadThisBlock && readConsistently ([&] { bypass = bypassValue(); }))
         bypassed = bypass > 0.5f;
 
     const auto target = bypassed ? 1.0f : 0.0f;
@@ -196,7 +197,7 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const
 {
-    return parameters.getParameter ("bypass");
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* FxProcessor::createEditor()

@@ -210,12 +210,13 @@ protected:
         return bulkWriteSeq.load() == sequence;
     }
 
-    /** Raw value (in its own units) of the parameter id; the id must exist. A string
-        literal costs no allocation here, so the audio thread may call it. */
-    float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
+    /** The bypass switch's value, 0 or 1, read without a lookup: the audio thread reads it. */
+    float bypassValue() const noexcept { return bypassRaw->load(); }
 
 private:
     const PluginResources resources;
+    juce::RangedAudioParameter* const bypassParameter;
+    const std::atomic<float>* const bypassRaw;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout
     withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout);
