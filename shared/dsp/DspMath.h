@@ -38,10 +38,13 @@ T onePoleCoefficientForSamples (T samples) noexcept
 }
 
 /** Coefficient of a one-pole glide with a time constant of `seconds` at `sampleRateHz`, the time constant
-    held at one sample at least. */
-inline double onePoleCoefficient (double seconds, double sampleRateHz) noexcept
+    held at one sample at least. The product is formed in T and the coefficient in double: a float time
+    constant (0.015f) is not the double one (0.015), so each caller keeps the precision its glide was
+    tuned with, and both arguments must agree on it. */
+template<std::floating_point T>
+double onePoleCoefficient (T seconds, T sampleRateHz) noexcept
 {
-    return onePoleCoefficientForSamples (std::max (seconds * sampleRateHz, 1.0));
+    return onePoleCoefficientForSamples (std::max (static_cast<double> (seconds * sampleRateHz), 1.0));
 }
 
 } // namespace praxle::dsp

@@ -98,8 +98,9 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     preDelayL.allocate (preDelayLength);
     preDelayR.allocate (preDelayLength);
 
-    motionSmoother.coef = onePoleCoefficient (0.02, sampleRate);
-    diffusionSmoother.coef = onePoleCoefficient (0.06, sampleRate);
+    const auto rate = static_cast<double> (sampleRate);
+    motionSmoother.coef = onePoleCoefficient (0.02, rate);
+    diffusionSmoother.coef = onePoleCoefficient (0.06, rate);
 
     // Filters k and k + 16 share a phase, so exactly two loop filters run a control update per sample.
     for (int k = 0; k < fdnLineCount; ++k)

@@ -24,12 +24,6 @@ constexpr float maximumDuckDb = 24.0f;
 /** Each way of a tail clear's fade: short enough to be heard as instant, long enough not to click. */
 constexpr float tailFadeSeconds = 0.005f;
 
-/** One-pole coefficient for a time constant in seconds, from the single-precision sample count. */
-double coefficient (float seconds, float fs)
-{
-    return onePoleCoefficientForSamples (std::max (static_cast<double> (seconds * fs), 1.0));
-}
-
 /** The pair's input gain for this sample: the hold, then a linear ramp shaped by a smoothstep. */
 float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
 {
@@ -63,9 +57,9 @@ void RoomHallEngine::prepare (float fs)
         pair.prepare (fs);
 
     for (auto* smoother : {&dryMixSmoother, &dryGainSmoother, &duckSmoother, &thresholdSmoother})
-        smoother->setCoefficient (coefficient (0.015f, fs));
-    duckRiseCoeff = coefficient (0.04f, fs);
-    duckFallCoeff = coefficient (0.15f, fs);
+        smoother->setCoefficient (onePoleCoefficient (0.015f, fs));
+    duckRiseCoeff = onePoleCoefficient (0.04f, fs);
+    duckFallCoeff = onePoleCoefficient (0.15f, fs);
     energyCoeff = onePoleCoefficientForSamples (static_cast<double> (fs) * 0.05);
     handoverCoeff = onePoleCoefficientForSamples (0.015f * fs);
     fadeStep = 1.0f / (0.02f * fs);
