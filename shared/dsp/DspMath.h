@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <numbers>
 
 namespace praxle::dsp
 {
@@ -14,6 +15,10 @@ inline constexpr float tableSampleRateHz = 44100.0f;
 
 /** ln(0.001): the log amplitude of a 60 dB decay, in nepers. */
 inline constexpr double ln60dB = -6.907755278982137;
+
+/** pi / 2: the quarter turn of the equal-power curves (sine and cosine of a 0 ... 1 position times it). */
+template<std::floating_point T>
+inline constexpr T halfPi = std::numbers::pi_v<T> / T (2);
 
 /** Loop delay scale of a size control already held within 0 ... 1: 0.35 + 1.65 * size, so the largest
     room has 2.0 times the table lengths and the smallest 0.35 times. */

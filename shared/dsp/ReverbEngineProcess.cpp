@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 namespace praxle::dsp
 {
@@ -79,7 +78,7 @@ void ReverbEngine::readPreDelay (float& xL, float& xR) noexcept
     // Equal-power crossfade corrected for the measured correlation of the two taps, so that neither
     // correlated nor uncorrelated material changes level.
     const double rho = std::clamp (crossEnergy / std::sqrt (energyFrom * energyTo), 0.0, 1.0);
-    const double theta = 0.5 * std::numbers::pi * preDelayFade;
+    const double theta = halfPi<double> * preDelayFade;
     const double cosTheta = std::cos (theta);
     const double sinTheta = std::sin (theta);
     const double norm = 1.0 / std::sqrt (1.0 + 2.0 * rho * cosTheta * sinTheta);

@@ -12,7 +12,6 @@ namespace praxle::dsp
 {
 namespace
 {
-constexpr float halfPi = 1.57079632679489661923f;
 constexpr double minimumRefEnergy = 1e-30;
 /** Smoothed input peak power below which the input counts as silent (-100 dB). */
 constexpr double silentInputPower = 1e-10;
@@ -40,7 +39,7 @@ float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
 /** The dry signal's gain: equal-power in mix, times the output gain. */
 float dryGainFor (float mix, float outputGain) noexcept
 {
-    return outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
+    return outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi<float>));
 }
 
 void followEnergy (double& energy, float l, float r, float wet, double coef) noexcept
