@@ -236,7 +236,7 @@ void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float
 
 void RoomHallEngine::Pair::reset() noexcept
 {
-    handover = Handover{};
+    handover.reset();
     gain = 1.0f;
     for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
                            &seriesSmoother, &mixSmoother, &outputGainSmoother})

@@ -60,7 +60,8 @@ void RoomHallEngine::prepare (float fs)
     duckRiseCoeff = onePoleCoefficient (0.04f, fs);
     duckFallCoeff = onePoleCoefficient (0.15f, fs);
     energyCoeff = onePoleCoefficientForSamples (static_cast<double> (fs) * 0.05);
-    handoverCoeff = onePoleCoefficientForSamples (0.015f * fs);
+    for (auto& pair : pairs)
+        pair.handover.gain.setCoefficient (onePoleCoefficientForSamples (0.015f * fs));
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
     sleepGate.prepare (fs);
@@ -230,20 +231,19 @@ float RoomHallEngine::handOver (Pair& incoming, Pair& outgoing, float inL, float
     const auto reference = std::max (out.outputEnergy * silentHandoverShare * silence, refEnergy);
     const auto target =
         static_cast<float> (std::max (0.0, 1.0 - std::sqrt (incoming.handover.outputEnergy / reference)));
-    out.handoverGainStage += handoverCoeff * (target - out.handoverGainStage);
-    out.handoverGain += handoverCoeff * (out.handoverGainStage - out.handoverGain);
-    return out.handoverGain;
+    out.gain.setTarget (target);
+    return out.gain.next();
 }
 
 void RoomHallEngine::riseHandoverGain (Pair& pair) noexcept
 {
-    auto& h = pair.handover;
-    if (h.handoverGain == 1.0f)
+    auto& gain = pair.handover.gain;
+    if (gain.current() == 1.0f)
         return;
-    h.handoverGainStage += handoverCoeff * (1.0f - h.handoverGainStage);
-    h.handoverGain += handoverCoeff * (h.handoverGainStage - h.handoverGain);
-    if (std::abs (1.0f - h.handoverGain) < 1e-6f)
-        h.handoverGain = h.handoverGainStage = 1.0f;
+    gain.setTarget (1.0f);
+    // Rising, the gain lands on unity: a pair at rest then skips the glide.
+    if (std::abs (1.0f - gain.next()) < 1e-6f)
+        gain.snapTo (1.0f);
 }
 
 void RoomHallEngine::countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept
@@ -321,7 +321,7 @@ void RoomHallEngine::mixSample (float& left, float& right, const PairRun& incomi
     const float yL = incoming.outL[j], yR = incoming.outR[j];
     followEnergy (a.handover.outputEnergy, yL, yR, incoming.wet[j], energyCoeff);
     riseHandoverGain (a);
-    const auto wetA = incoming.wet[j] * a.handover.handoverGain;
+    const auto wetA = incoming.wet[j] * a.handover.gain.current();
 
     float zL = 0.0f, zR = 0.0f, wetB = 0.0f;
     if (crossfading)
