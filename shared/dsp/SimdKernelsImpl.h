@@ -330,3 +330,11 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
         storeLanes (delays + offset, bases + lineOffset);
     }
 }
+
+/** This unit's kernels under the name of its instruction set: the one list of what a kernel table holds,
+    in SimdKernels' order. */
+constexpr ::praxle::dsp::SimdKernels kernelTableNamed (const char* instructionSet)
+{
+    return {instructionSet,   fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
+            hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+}
