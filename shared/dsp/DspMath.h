@@ -5,10 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <functional>
 #include <numbers>
 
 namespace praxle::dsp
 {
+
+/** True when `a` and `b` are the same number (a NaN equals nothing), for the comparisons that mean it:
+    a glide that has landed, a value unchanged since it was cached, a step that was set to exactly zero.
+    The comparison sits inside std::equal_to, where -Wfloat-equal does not look, so the warning stays on
+    for every bare == between floats: there rounding usually makes exact equality a mistake. */
+template<std::floating_point T>
+constexpr bool exactlyEqual (T a, T b) noexcept
+{
+    return std::equal_to<T>{}(a, b);
+}
 
 /** Sample rate of the loop-length and diffuser tables, Hz: their entries are samples at this rate. */
 inline constexpr float tableSampleRateHz = 44100.0f;

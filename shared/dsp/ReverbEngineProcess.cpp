@@ -205,7 +205,7 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
         {
             const LoopFilterCoefficients<float> c = decays[k].coefficients();
             const float values[ThreeBandDecay::parameterCount] = {c.a, c.b, c.c, c.e, c.f, c.g, c.gain};
-            for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
+            for (std::size_t i = 0; i < ThreeBandDecay::parameterCount; ++i)
                 filterCoefficients[i][k] = values[i];
         }
         if (decays[k].isIdle())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DspMath.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallParams.h"
 #include "dsp/SleepGate.h"
@@ -232,7 +233,7 @@ private:
                              int numSamples) noexcept;
     void settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept;
     /** The wet gain of a tail clear for this sample: 1 unless one is under way. */
-    float nextTailGain() noexcept { return tailGainStep == 0.0f ? 1.0f : advanceTailFade(); }
+    float nextTailGain() noexcept { return exactlyEqual (tailGainStep, 0.0f) ? 1.0f : advanceTailFade(); }
     float advanceTailFade() noexcept;
     void silenceTails() noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;

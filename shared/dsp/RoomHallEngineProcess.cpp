@@ -238,7 +238,7 @@ float RoomHallEngine::handOver (Pair& incoming, Pair& outgoing, float inL, float
 void RoomHallEngine::riseHandoverGain (Pair& pair) noexcept
 {
     auto& gain = pair.handover.gain;
-    if (gain.current() == 1.0f)
+    if (exactlyEqual (gain.current(), 1.0f))
         return;
     gain.setTarget (1.0f);
     // Rising, the gain lands on unity: a pair at rest then skips the glide.

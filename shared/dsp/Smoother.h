@@ -27,7 +27,7 @@ struct BasicSmoother
     void step() noexcept
     {
         // Most smoothers rest at their targets; the full step would leave the value unchanged.
-        if (value == target)
+        if (exactlyEqual (value, target))
             return;
         value += coef * (target - value);
         if constexpr (end == GlideEnd::landsOnTarget)
