@@ -49,7 +49,7 @@ InputAudio atRenderRate (InputAudio input, double rate, juce::int64 maxFrames)
     if (! (rate >= minRenderRate && rate <= maxRenderRate))
         return failure ("cannot render at " + juce::String (rate) + " Hz; give --rate from " +
                         juce::String (minRenderRate) + " to " + juce::String (maxRenderRate));
-    if (rate == input.sampleRate)
+    if (juce::exactlyEqual (rate, input.sampleRate))
         return input;
 
     const auto ratio = input.sampleRate / rate;
