@@ -53,12 +53,12 @@ BENCHMARK (readFdnAlone);
 // The 32 band-limited reads of one engine sample, through the kernel the engine uses.
 void lineReadsAlone (benchmark::State& state)
 {
-    std::vector<DelayLine> lines (praxle::dsp::ReverbEngine::lineCount);
+    std::vector<DelayLine> lines (praxle::dsp::fdnLineCount);
     praxle::dsp::FdnLineBank bank;
     bank.table = praxle::dsp::FdnReadTable::oldestFirst();
-    alignas (32) double delays[praxle::dsp::ReverbEngine::lineCount];
+    alignas (32) double delays[praxle::dsp::fdnLineCount];
     Noise noise;
-    for (int k = 0; k < praxle::dsp::ReverbEngine::lineCount; ++k)
+    for (int k = 0; k < praxle::dsp::fdnLineCount; ++k)
     {
         lines[k].allocate (8192);
         for (int i = 0; i < 8192; ++i)
@@ -69,10 +69,10 @@ void lineReadsAlone (benchmark::State& state)
         delays[k] = 1500.25 + 97.31 * k;
     }
     const auto& kernels = praxle::dsp::simdKernels();
-    alignas (32) float out[praxle::dsp::ReverbEngine::lineCount];
+    alignas (32) float out[praxle::dsp::fdnLineCount];
     for (auto _ : state)
     {
-        for (int k = 0; k < praxle::dsp::ReverbEngine::lineCount; ++k)
+        for (int k = 0; k < praxle::dsp::fdnLineCount; ++k)
         {
             bank.writeIndex[k] = (bank.writeIndex[k] + 1) & bank.mask[k];
             delays[k] += 0.0013;

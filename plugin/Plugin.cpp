@@ -69,7 +69,7 @@ public:
         const auto& room = now.room;
         const auto& hall = now.hall;
         const auto fs = modelSampleRate();
-        if (! (room == curves.room && hall == curves.hall && fs == curves.sampleRate))
+        if (! (room == curves.room && hall == curves.hall && juce::exactlyEqual (fs, curves.sampleRate)))
             curves = {room, hall, fs, decayCurvesFor (room, hall, fs)};
         return curves.answer;
     }

@@ -36,21 +36,16 @@ stage "release tests"
 
 # The address and undefined-behaviour build uses clang, so that the same build also holds the
 # libFuzzer targets; it covers the unit tests and a short bounded run of every fuzz target.
-# The long renders that repeat, preset by preset or blob by blob, what shorter tests and the
-# fuzz targets already cover run in the release build only.
+# The long renders labelled release-only run in the release build only.
 asanTargets=(praxle_dsp_tests praxle_plugin_tests praxle_fuzzers)
-releaseOnly='EveryFactoryPresetRingsForTheDecayItAsksFor|StateFuzz\.'
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
-  rm -rf build-asan # an older folder configured for another compiler
-fi
 stage "address build"
 bash scripts/build.sh address "${asanTargets[@]}"
 stage "address tests"
 (
   cd build-asan
-  withDisplay ctest --output-on-failure --timeout 1200 -j "$jobs" -L 'dsp|plugin|fuzz' -E "$releaseOnly"
+  withDisplay ctest --output-on-failure --timeout 1200 -j "$jobs" -L 'dsp|plugin|fuzz' -LE release-only
 )
 unset ASAN_OPTIONS UBSAN_OPTIONS
 

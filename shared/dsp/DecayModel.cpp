@@ -156,16 +156,15 @@ double estimatedDiffusePower (Network network, float size, float decaySeconds)
     const double perSample = sizeScale (heldSize (size)) * ln60dBPower /
                              (std::max (static_cast<double> (decaySeconds), 0.05) * tableRate);
     const auto& lengths = ReverbEngine::lengthsFor (network);
-    constexpr int lineCount = fdnLineCount;
     double sum = 0.0;
-    std::array<double, lineCount> passGain{};
-    for (int i = 0; i < lineCount; ++i)
+    std::array<double, fdnLineCount> passGain{};
+    for (int i = 0; i < fdnLineCount; ++i)
     {
         passGain[i] = std::exp (lengths[i] * perSample);
         sum += passGain[i];
     }
     // One pass through loops 6 and 9 summed over the geometric series of the mean pass gain.
-    return 0.5 * (passGain[6] + passGain[9]) / (1.0 - sum / lineCount);
+    return 0.5 * (passGain[6] + passGain[9]) / (1.0 - sum / fdnLineCount);
 }
 
 double longestBandDecay (const EngineParams& params, Network network, double sampleRateHz)

@@ -48,7 +48,7 @@ ReverbEngine::ReverbEngine()
 {
     for (auto* smoother : {&diffusionSmoother, &motionSmoother})
         smoother->coef = 0.001;
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
     {
         mods.rng[k] = mods.seed[k] = 1;
         mods.noise[k] = 0.0f;
@@ -68,7 +68,7 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     const float r = sampleRate / tableSampleRateHz;
 
     lineBank.table = FdnReadTable::oldestFirst();
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
     {
         const auto longest = static_cast<std::size_t> (lengths[k] * lineHeadroom * r);
         lines[k].allocate (longest + fdnLineGuardSamples);
@@ -90,11 +90,12 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     preDelayL.allocate (preDelayLength);
     preDelayR.allocate (preDelayLength);
 
-    motionSmoother.coef = onePoleCoefficient (0.02, sampleRate);
-    diffusionSmoother.coef = onePoleCoefficient (0.06, sampleRate);
+    const auto rate = static_cast<double> (sampleRate);
+    motionSmoother.coef = onePoleCoefficient (0.02, rate);
+    diffusionSmoother.coef = onePoleCoefficient (0.06, rate);
 
     // Filters k and k + 16 share a phase, so exactly two loop filters run a control update per sample.
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
         decays[k].prepare (sampleRate, (ThreeBandDecay::updateInterval - k % ThreeBandDecay::updateInterval) %
                                            ThreeBandDecay::updateInterval);
 
@@ -122,7 +123,7 @@ void ReverbEngine::reset() noexcept
     for (auto& row : filterState)
         std::fill (std::begin (row), std::end (row), 0.0f);
 
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
     {
         mods.rng[k] = mods.seed[k];
         mods.noise[k] = 0.0f;
@@ -188,7 +189,7 @@ void ReverbEngine::updateDerived() noexcept
     highXover = settings.highXover;
     modRate = std::clamp (params.motionRate, 0.1f, 8.0f);
 
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
     {
         const float tau = std::max (modSmoothMs[k] * 0.001f * sampleRate / modRate, 1.0f);
         const float coef = onePoleCoefficientForSamples (tau);

@@ -3,6 +3,7 @@
 #include "dsp/DecayModel.h"
 #include "dsp/DelayLine.h"
 #include "dsp/EngineParams.h"
+#include "dsp/FdnGeometry.h"
 #include "dsp/Network.h"
 #include "dsp/SimdKernels.h"
 #include "dsp/Smoother.h"
@@ -24,9 +25,8 @@ public:
     /** Which loop-length table and feedback sign set the engine uses. */
     using Network = dsp::Network;
 
-    static constexpr int lineCount = 32;
     static constexpr int diffuserStageCount = 8;
-    using LineTable = std::array<float, lineCount>;
+    using LineTable = std::array<float, fdnLineCount>;
 
     /** Room network loop lengths, samples at 44.1 kHz (all prime). */
     static const LineTable baseLengths;
@@ -107,7 +107,7 @@ public:
     /** Samples whose loop reads are planned together: short enough for their working set to stay in
         the first-level cache. */
     static constexpr int maxBlock = 32;
-    static_assert (maxBlock == lineCount, "a run's samples and lines transpose as a square");
+    static_assert (maxBlock == fdnLineCount, "a run's samples and lines transpose as a square");
 
     /** Runs the hot loops with `chosen` instead of the fastest kernels this CPU supports. */
     void useKernels (const SimdKernels& chosen) noexcept { kernels = &chosen; }
@@ -169,9 +169,9 @@ private:
     std::array<float, 9> decayKey{}; // rate, size and decay controls of the last loop-decay solution
     float cachedLoopDecay = 2.5f;    // s
     EngineParams params;
-    std::array<DelayLine, lineCount> lines;
+    std::array<DelayLine, fdnLineCount> lines;
     std::array<StereoAllpass, diffuserStageCount> diffusers;
-    std::array<ThreeBandDecay, lineCount> decays;
+    std::array<ThreeBandDecay, fdnLineCount> decays;
     DcBlocker dcBlockL;
     DcBlocker dcBlockR;
     DelayLine preDelayL;
@@ -242,8 +242,8 @@ private:
     void filterLines (float freeze, float* io) noexcept;
 
     // The loop filters run as one 32-lane bank; each ThreeBandDecay drives the glide of its lane.
-    alignas (32) float filterCoefficients[ThreeBandDecay::parameterCount][lineCount]{};
-    alignas (32) float filterState[8][lineCount]{};
+    alignas (32) float filterCoefficients[ThreeBandDecay::parameterCount][fdnLineCount]{};
+    alignas (32) float filterState[8][fdnLineCount]{};
     // Loop filters whose coefficients may still move (bit k for filter k): idle ones are skipped and
     // told the number of samples since reset when they wake up.
     std::uint32_t busyFilters = 0;
@@ -257,9 +257,9 @@ private:
     float shortestLoopLength = 0.0f; // samples at 44.1 kHz
     std::array<SamplePlan, maxBlock> plans{};
     // The mixed line outputs of a run, sample by sample, before they are written back.
-    alignas (32) std::array<std::array<float, lineCount>, maxBlock> mixed{};
+    alignas (32) std::array<std::array<float, fdnLineCount>, maxBlock> mixed{};
     // The same, line by line, as they are written.
-    alignas (32) std::array<std::array<float, maxBlock>, lineCount> lineRuns{};
+    alignas (32) std::array<std::array<float, maxBlock>, fdnLineCount> lineRuns{};
 };
 
 } // namespace praxle::dsp

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 namespace praxle::dsp
 {
@@ -79,7 +78,7 @@ void ReverbEngine::readPreDelay (float& xL, float& xR) noexcept
     // Equal-power crossfade corrected for the measured correlation of the two taps, so that neither
     // correlated nor uncorrelated material changes level.
     const double rho = std::clamp (crossEnergy / std::sqrt (energyFrom * energyTo), 0.0, 1.0);
-    const double theta = 0.5 * std::numbers::pi * preDelayFade;
+    const double theta = halfPi<double> * preDelayFade;
     const double cosTheta = std::cos (theta);
     const double sinTheta = std::sin (theta);
     const double norm = 1.0 / std::sqrt (1.0 + 2.0 * rho * cosTheta * sinTheta);
@@ -125,14 +124,14 @@ void ReverbEngine::retargetLoopFilters (const SamplePlan& plan) noexcept
 
     if (primed)
     {
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             setTargetOf (k);
         decayUpdateMask = 0;
         primed = false;
     }
     else
     {
-        const auto k = static_cast<int> (decayUpdateCounter % lineCount);
+        const auto k = static_cast<int> (decayUpdateCounter % fdnLineCount);
         if ((decayUpdateMask >> k) & 1u)
         {
             setTargetOf (k);
@@ -144,7 +143,7 @@ void ReverbEngine::retargetLoopFilters (const SamplePlan& plan) noexcept
 
 void ReverbEngine::refreshLineBank() noexcept
 {
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
     {
         lineBank.data[k] = lines[k].data();
         lineBank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
@@ -153,19 +152,19 @@ void ReverbEngine::refreshLineBank() noexcept
 
 void ReverbEngine::advanceLineBank() noexcept
 {
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
         lineBank.writeIndex[k] = (lineBank.writeIndex[k] + 1) & lineBank.mask[k];
 }
 
 void ReverbEngine::readLines (const SamplePlan& plan, std::size_t pending, float* out) noexcept
 {
-    alignas (32) float base[lineCount];
-    for (int k = 0; k < lineCount; ++k)
+    alignas (32) float base[fdnLineCount];
+    for (int k = 0; k < fdnLineCount; ++k)
         base[k] = plan.scaleTo * lengths[k];
-    alignas (32) double delays[lineCount];
+    alignas (32) double delays[fdnLineCount];
     kernels->modulate32 (mods, plan.depth, base, delays);
     if (plan.capture)
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             frozenDelay[k] = static_cast<float> (std::round (delays[k]));
 
     const auto frozenRead = [&] (int k)
@@ -173,7 +172,7 @@ void ReverbEngine::readLines (const SamplePlan& plan, std::size_t pending, float
 
     if (plan.freeze >= 1.0f)
     {
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             out[k] = frozenRead (k);
         return;
     }
@@ -182,17 +181,17 @@ void ReverbEngine::readLines (const SamplePlan& plan, std::size_t pending, float
 
     if (plan.sizeFade < 1.0f)
     {
-        alignas (32) double fadingDelays[lineCount];
-        for (int k = 0; k < lineCount; ++k)
+        alignas (32) double fadingDelays[fdnLineCount];
+        for (int k = 0; k < fdnLineCount; ++k)
             fadingDelays[k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
-        alignas (32) float faded[lineCount];
+        alignas (32) float faded[fdnLineCount];
         kernels->readLines32 (lineBank, fadingDelays, faded);
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             out[k] = out[k] * plan.sizeWeight + faded[k] * (1.0f - plan.sizeWeight);
     }
 
     if (plan.freeze > 0.0f)
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             out[k] += plan.freeze * (frozenRead (k) - out[k]);
 }
 
@@ -206,7 +205,7 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
         {
             const LoopFilterCoefficients<float> c = decays[k].coefficients();
             const float values[ThreeBandDecay::parameterCount] = {c.a, c.b, c.c, c.e, c.f, c.g, c.gain};
-            for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
+            for (std::size_t i = 0; i < ThreeBandDecay::parameterCount; ++i)
                 filterCoefficients[i][k] = values[i];
         }
         if (decays[k].isIdle())
@@ -220,10 +219,10 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
         return;
     }
     // The filters keep running while freeze fades them out, so their state stays current.
-    alignas (32) float filtered[lineCount];
-    std::copy (io, io + lineCount, filtered);
+    alignas (32) float filtered[fdnLineCount];
+    std::copy (io, io + fdnLineCount, filtered);
     kernels->loopFilters32 (filtered, &filterCoefficients[0][0], &filterState[0][0]);
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
         io[k] += (1.0f - freeze) * (filtered[k] - io[k]);
 }
 
@@ -288,12 +287,12 @@ int ReverbEngine::independentSamples (int first, int count) const noexcept
         frozen = frozen || plans[j].freeze > 0.0f;
     }
     double widestOffset = 0.0;
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
         widestOffset = std::max (widestOffset, std::abs (mods.offset[k]));
     double shortest =
         static_cast<double> (shortestScale * shortestLoopLength) - widestOffset - count * mods.maxStep - 1.0;
     if (frozen)
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             shortest = std::min (shortest, static_cast<double> (frozenDelay[k]) - 1.0);
     const double room = shortest - fdnShortestDelaySamples;
     return room >= count ? count : std::max (1, static_cast<int> (room));
@@ -320,13 +319,13 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
 
         // Even lines take the left input, odd lines the right; the signs are +-1, so the products are
         // those of scaling the input by its sign.
-        alignas (32) float injected[lineCount];
-        for (int k = 0; k < lineCount; k += 2)
+        alignas (32) float injected[fdnLineCount];
+        for (int k = 0; k < fdnLineCount; k += 2)
         {
             injected[k] = plan.injectL;
             injected[k + 1] = plan.injectR;
         }
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             o[k] += injected[k] * kSignIn[k];
     }
     writeRun (count);
@@ -336,12 +335,12 @@ void ReverbEngine::writeRun (int count) noexcept
 {
     if (count == 1)
     {
-        for (int k = 0; k < lineCount; ++k)
+        for (int k = 0; k < fdnLineCount; ++k)
             lines[k].push (mixed[0][static_cast<std::size_t> (k)]);
         return;
     }
     kernels->linesFromSamples (mixed[0].data(), count, lineRuns[0].data());
-    for (int k = 0; k < lineCount; ++k)
+    for (int k = 0; k < fdnLineCount; ++k)
         lines[k].pushBlock (lineRuns[static_cast<std::size_t> (k)].data(), static_cast<std::size_t> (count));
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace praxle::dsp
 {
@@ -158,7 +157,7 @@ void RoomHallEngine::Pair::gains (float& wet) noexcept
     if (m != mixInUse)
     {
         mixInUse = m;
-        wetCurveInUse = std::sin (m * 0.5f * std::numbers::pi_v<float>);
+        wetCurveInUse = std::sin (m * halfPi<float>);
     }
     wet = m <= 0.0f ? 0.0f : wetCurveInUse * gain;
 }
@@ -237,7 +236,7 @@ void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float
 
 void RoomHallEngine::Pair::reset() noexcept
 {
-    handover = Handover{};
+    handover.reset();
     gain = 1.0f;
     for (auto* smoother : {&roomGainSmoother, &hallGainSmoother, &blendSmoother, &widthSmoother,
                            &seriesSmoother, &mixSmoother, &outputGainSmoother})

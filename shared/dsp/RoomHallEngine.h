@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DspMath.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallParams.h"
 #include "dsp/SleepGate.h"
@@ -107,12 +108,22 @@ public:
             resets it, RoomHallEngine reads and writes it. */
         struct Handover
         {
-            float inputFade = 1.0f;         // input fade position 0..1, before its smoothstep
-            float inputFadeTarget = 1.0f;   // where the input fade heads, 0 or 1
-            double outputEnergy = 0.0;      // smoothed power of the pair's weighted output
-            float handoverGain = 1.0f;      // output gain of the energy handover, 0..1
-            float handoverGainStage = 1.0f; // its first smoothing stage
-            std::int32_t fadeHold = 0;      // samples the input fade still waits
+            float inputFade = 1.0f;       // input fade position 0..1, before its smoothstep
+            float inputFadeTarget = 1.0f; // where the input fade heads, 0 or 1
+            double outputEnergy = 0.0;    // smoothed power of the pair's weighted output
+            /** Output gain of the energy handover, 0..1: single precision, and it approaches 0 without
+                landing on it. RoomHallEngine sets its coefficient. */
+            BasicTwoStageSmoother<float, GlideEnd::approaches> gain{1.0f};
+            std::int32_t fadeHold = 0; // samples the input fade still waits
+
+            /** Back to rest: full input, no energy, unity gain; the gain's coefficient stays. */
+            void reset() noexcept
+            {
+                inputFade = inputFadeTarget = 1.0f;
+                outputEnergy = 0.0;
+                gain.snapTo (1.0f);
+                fadeHold = 0;
+            }
         };
         Handover handover;
 
@@ -193,7 +204,6 @@ private:
     int active = 0;
     bool crossfading = false;
     float fadeStep = 0.001f;
-    float handoverCoeff = 0.001f;
     double energyCoeff = 0.0004;
     double refEnergy = 1e-30;
     int holdSamples = 0;
@@ -223,7 +233,7 @@ private:
                              int numSamples) noexcept;
     void settleSleep (int silentInputAtEnd, int numSamples, float outputGain) noexcept;
     /** The wet gain of a tail clear for this sample: 1 unless one is under way. */
-    float nextTailGain() noexcept { return tailGainStep == 0.0f ? 1.0f : advanceTailFade(); }
+    float nextTailGain() noexcept { return exactlyEqual (tailGainStep, 0.0f) ? 1.0f : advanceTailFade(); }
     float advanceTailFade() noexcept;
     void silenceTails() noexcept;
     void primeWith (const RoomHallParams& controls, float outputGain) noexcept;

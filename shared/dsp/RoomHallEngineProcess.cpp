@@ -12,7 +12,6 @@ namespace praxle::dsp
 {
 namespace
 {
-constexpr float halfPi = 1.57079632679489661923f;
 constexpr double minimumRefEnergy = 1e-30;
 /** Smoothed input peak power below which the input counts as silent (-100 dB). */
 constexpr double silentInputPower = 1e-10;
@@ -23,12 +22,6 @@ constexpr float quietLevel = 1e-7f;
 constexpr float maximumDuckDb = 24.0f;
 /** Each way of a tail clear's fade: short enough to be heard as instant, long enough not to click. */
 constexpr float tailFadeSeconds = 0.005f;
-
-/** One-pole coefficient for a time constant in seconds, from the single-precision sample count. */
-double coefficient (float seconds, float fs)
-{
-    return onePoleCoefficientForSamples (std::max (static_cast<double> (seconds * fs), 1.0));
-}
 
 /** The pair's input gain for this sample: the hold, then a linear ramp shaped by a smoothstep. */
 float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
@@ -46,7 +39,7 @@ float nextInputGain (RoomHallEngine::Pair& pair, float fadeStep) noexcept
 /** The dry signal's gain: equal-power in mix, times the output gain. */
 float dryGainFor (float mix, float outputGain) noexcept
 {
-    return outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi));
+    return outputGain * (mix >= 1.0f ? 0.0f : std::cos (mix * halfPi<float>));
 }
 
 void followEnergy (double& energy, float l, float r, float wet, double coef) noexcept
@@ -63,11 +56,12 @@ void RoomHallEngine::prepare (float fs)
         pair.prepare (fs);
 
     for (auto* smoother : {&dryMixSmoother, &dryGainSmoother, &duckSmoother, &thresholdSmoother})
-        smoother->setCoefficient (coefficient (0.015f, fs));
-    duckRiseCoeff = coefficient (0.04f, fs);
-    duckFallCoeff = coefficient (0.15f, fs);
+        smoother->setCoefficient (onePoleCoefficient (0.015f, fs));
+    duckRiseCoeff = onePoleCoefficient (0.04f, fs);
+    duckFallCoeff = onePoleCoefficient (0.15f, fs);
     energyCoeff = onePoleCoefficientForSamples (static_cast<double> (fs) * 0.05);
-    handoverCoeff = onePoleCoefficientForSamples (0.015f * fs);
+    for (auto& pair : pairs)
+        pair.handover.gain.setCoefficient (onePoleCoefficientForSamples (0.015f * fs));
     fadeStep = 1.0f / (0.02f * fs);
     holdSamples = static_cast<int> (0.03f * fs);
     sleepGate.prepare (fs);
@@ -237,20 +231,19 @@ float RoomHallEngine::handOver (Pair& incoming, Pair& outgoing, float inL, float
     const auto reference = std::max (out.outputEnergy * silentHandoverShare * silence, refEnergy);
     const auto target =
         static_cast<float> (std::max (0.0, 1.0 - std::sqrt (incoming.handover.outputEnergy / reference)));
-    out.handoverGainStage += handoverCoeff * (target - out.handoverGainStage);
-    out.handoverGain += handoverCoeff * (out.handoverGainStage - out.handoverGain);
-    return out.handoverGain;
+    out.gain.setTarget (target);
+    return out.gain.next();
 }
 
 void RoomHallEngine::riseHandoverGain (Pair& pair) noexcept
 {
-    auto& h = pair.handover;
-    if (h.handoverGain == 1.0f)
+    auto& gain = pair.handover.gain;
+    if (exactlyEqual (gain.current(), 1.0f))
         return;
-    h.handoverGainStage += handoverCoeff * (1.0f - h.handoverGainStage);
-    h.handoverGain += handoverCoeff * (h.handoverGainStage - h.handoverGain);
-    if (std::abs (1.0f - h.handoverGain) < 1e-6f)
-        h.handoverGain = h.handoverGainStage = 1.0f;
+    gain.setTarget (1.0f);
+    // Rising, the gain lands on unity: a pair at rest then skips the glide.
+    if (std::abs (1.0f - gain.next()) < 1e-6f)
+        gain.snapTo (1.0f);
 }
 
 void RoomHallEngine::countDownOutgoing (const Pair& outgoing, float zL, float zR, float wet) noexcept
@@ -328,7 +321,7 @@ void RoomHallEngine::mixSample (float& left, float& right, const PairRun& incomi
     const float yL = incoming.outL[j], yR = incoming.outR[j];
     followEnergy (a.handover.outputEnergy, yL, yR, incoming.wet[j], energyCoeff);
     riseHandoverGain (a);
-    const auto wetA = incoming.wet[j] * a.handover.handoverGain;
+    const auto wetA = incoming.wet[j] * a.handover.gain.current();
 
     float zL = 0.0f, zR = 0.0f, wetB = 0.0f;
     if (crossfading)

@@ -11,9 +11,7 @@ namespace praxle::dsp
 
 const SimdKernels& avx2KernelTable()
 {
-    static const SimdKernels kernels{
-        "avx2",           fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+    static constexpr SimdKernels kernels = kernelTableNamed ("avx2");
     return kernels;
 }
 

@@ -11,9 +11,7 @@ namespace praxle::dsp
 
 const SimdKernels& avx512KernelTable()
 {
-    static const SimdKernels kernels{
-        "avx512",         fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+    static constexpr SimdKernels kernels = kernelTableNamed ("avx512");
     return kernels;
 }
 

@@ -10,9 +10,7 @@ namespace praxle::dsp
 
 const SimdKernels& baselineKernels()
 {
-    static const SimdKernels kernels{
-        "sse2",           fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
-        hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+    static constexpr SimdKernels kernels = kernelTableNamed ("sse2");
     return kernels;
 }
 

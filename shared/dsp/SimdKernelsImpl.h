@@ -95,12 +95,12 @@ constexpr int fdnTaps = ::praxle::dsp::fdnReadTaps;
 constexpr double fdnRowsPerSample = ::praxle::dsp::fdnFractionSteps;
 constexpr double fdnShortestDelay = ::praxle::dsp::fdnShortestDelaySamples;
 constexpr unsigned fdnOldestTapBeyondDelay = ::praxle::dsp::fdnOldestTapBeyondDelay;
-constexpr int lineCount = ::praxle::dsp::fdnLineCount;
+using ::praxle::dsp::fdnLineCount;
 
 static_assert (fdnTaps % (sizeof (TapBlock) / sizeof (float)) == 0, "a read is a whole number of tap blocks");
-static_assert (lineCount % positionLanes == 0 && lineCount % 8 == 0,
+static_assert (fdnLineCount % positionLanes == 0 && fdnLineCount % 8 == 0,
                "the lines split into whole registers of read positions and of eight lanes");
-static_assert (sizeof (Vec32) / sizeof (float) == lineCount, "one wide vector carries every line");
+static_assert (sizeof (Vec32) / sizeof (float) == fdnLineCount, "one wide vector carries every line");
 
 /** Lane sums of one read against two neighbouring kernel rows, still spread over eight lanes. */
 struct RowProducts
@@ -151,9 +151,9 @@ inline Vec8 sumEach (const Vec8* v)
 /** Where the reads of all lines start and how they interpolate. */
 struct ReadPlan
 {
-    alignas (64) const float* samples[lineCount]; // oldest tap of each read
-    alignas (64) const float* row[lineCount];     // first of the two kernel rows
-    alignas (32) float t[lineCount];              // position between them
+    alignas (64) const float* samples[fdnLineCount]; // oldest tap of each read
+    alignas (64) const float* row[fdnLineCount];     // first of the two kernel rows
+    alignas (32) float t[fdnLineCount];              // position between them
 };
 
 // The same double-precision steps as the single read, several reads at a time.
@@ -161,7 +161,7 @@ inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* del
 {
     const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
     const PositionAddresses table = PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.table);
-    for (int line = 0; line < lineCount; line += positionLanes)
+    for (int line = 0; line < fdnLineCount; line += positionLanes)
     {
         const auto delay = loadLanes<PositionDoubles> (delays + line);
         const auto longest = loadLanes<PositionDoubles> (bank.longest + line);
@@ -190,7 +190,7 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
 {
     ReadPlan plan;
     planReads (bank, delays, plan);
-    for (int group = 0; group < lineCount; group += 8)
+    for (int group = 0; group < fdnLineCount; group += 8)
     {
         Vec8 fromRow[8];
         Vec8 fromNext[8];
@@ -210,18 +210,18 @@ inline void loopFilters32Kernel (float* io, const float* coefficients, float* st
     // All the lanes as one wide vector: the compiler splits it into register-sized parts and
     // interleaves them, so the four independent groups hide each other's latency.
     const praxle::dsp::LoopFilterCoefficients<Vec32> k{loadLanes<Vec32> (coefficients),
-                                                       loadLanes<Vec32> (coefficients + lineCount),
-                                                       loadLanes<Vec32> (coefficients + 2 * lineCount),
-                                                       loadLanes<Vec32> (coefficients + 3 * lineCount),
-                                                       loadLanes<Vec32> (coefficients + 4 * lineCount),
-                                                       loadLanes<Vec32> (coefficients + 5 * lineCount),
-                                                       loadLanes<Vec32> (coefficients + 6 * lineCount)};
+                                                       loadLanes<Vec32> (coefficients + fdnLineCount),
+                                                       loadLanes<Vec32> (coefficients + 2 * fdnLineCount),
+                                                       loadLanes<Vec32> (coefficients + 3 * fdnLineCount),
+                                                       loadLanes<Vec32> (coefficients + 4 * fdnLineCount),
+                                                       loadLanes<Vec32> (coefficients + 5 * fdnLineCount),
+                                                       loadLanes<Vec32> (coefficients + 6 * fdnLineCount)};
     Vec32 lanes[8];
     for (int i = 0; i < 8; ++i)
-        lanes[i] = loadLanes<Vec32> (state + lineCount * i);
+        lanes[i] = loadLanes<Vec32> (state + fdnLineCount * i);
     storeLanes (io, praxle::dsp::runLoopFilterSections (loadLanes<Vec32> (io), k, lanes));
     for (int i = 0; i < 8; ++i)
-        storeLanes (state + lineCount * i, lanes[i]);
+        storeLanes (state + fdnLineCount * i, lanes[i]);
 }
 
 // One butterfly stage inside a vector: each lane pairs with its partner lane in swapped; the lower
@@ -282,16 +282,16 @@ inline void transpose8x8 (const float* rows, int rowStride, float* columns, int 
 inline void linesFromSamplesKernel (const float* samples, int count, float* lines)
 {
     for (int first = 0; first < count; first += 8)
-        for (int lane = 0; lane < lineCount; lane += 8)
-            transpose8x8 (samples + first * lineCount + lane, lineCount, lines + lane * lineCount + first,
-                          lineCount);
+        for (int lane = 0; lane < fdnLineCount; lane += 8)
+            transpose8x8 (samples + first * fdnLineCount + lane, fdnLineCount,
+                          lines + lane * fdnLineCount + first, fdnLineCount);
 }
 
 inline void dotPair32Kernel (const float* x, const float* weightsL, const float* weightsR, float* sums)
 {
     Vec8 left{};
     Vec8 right{};
-    for (int lane = 0; lane < lineCount; lane += 8)
+    for (int lane = 0; lane < fdnLineCount; lane += 8)
     {
         const Vec8 v = load8 (x + lane);
         left += load8 (weightsL + lane) * v;
@@ -305,7 +305,7 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
                               double* delays)
 {
     const Double8 limit = Double8{} + mods.maxStep;
-    for (int offset = 0; offset < lineCount; offset += 8)
+    for (int offset = 0; offset < fdnLineCount; offset += 8)
     {
         // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
         Bits8 rng = loadLanes<Bits8> (mods.rng + offset);
@@ -329,4 +329,12 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
         storeLanes (mods.offset + offset, lineOffset);
         storeLanes (delays + offset, bases + lineOffset);
     }
+}
+
+/** This unit's kernels under the name of its instruction set: the one list of what a kernel table holds,
+    in SimdKernels' order. */
+constexpr ::praxle::dsp::SimdKernels kernelTableNamed (const char* instructionSet)
+{
+    return {instructionSet,   fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
+            hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "dsp/DspMath.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ public:
                   int count) noexcept
     {
         // The delays rarely change: their reads are resolved once and kept until they do.
-        if (delayLeft != tapLeftDelay || delayRight != tapRightDelay)
+        if (! exactlyEqual (delayLeft, tapLeftDelay) || ! exactlyEqual (delayRight, tapRightDelay))
             resolveTaps();
         const std::size_t longestRun =
             std::min ({tapLeft.whole, tapRight.whole, DelayLine::longestLinearRun});

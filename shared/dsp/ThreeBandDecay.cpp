@@ -53,7 +53,7 @@ void ThreeBandDecay::setTarget (double loopSeconds, double decayLow, double deca
     }
     stage1 = target;
     stage2 = target;
-    for (int i = 0; i < parameterCount; ++i)
+    for (std::size_t i = 0; i < parameterCount; ++i)
         current[i] = isCrossover (i) ? target[i] : std::exp (target[i]);
     segmentEnd = current;
     rampRemaining = 0;
@@ -66,7 +66,7 @@ void ThreeBandDecay::controlUpdate() noexcept
 {
     const Parameters before = stage2;
     bool settled = true;
-    for (int i = 0; i < parameterCount; ++i)
+    for (std::size_t i = 0; i < parameterCount; ++i)
     {
         const bool crossover = isCrossover (i);
         const double k1 = ! crossover && target[i] > stage1[i] ? riseCoef : slewCoef;
@@ -83,7 +83,7 @@ void ThreeBandDecay::controlUpdate() noexcept
         smoothing = false;
     }
 
-    for (int i = 0; i < parameterCount; ++i)
+    for (std::size_t i = 0; i < parameterCount; ++i)
     {
         const bool crossover = isCrossover (i);
         if (stage2[i] == before[i])

@@ -3,6 +3,7 @@
 #include "dsp/LoopFilterSections.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace praxle::dsp
@@ -16,7 +17,7 @@ class ThreeBandDecay
 public:
     /** Number of coefficient parameters: p1, low DC and top log gains, p2, high DC and top log gains,
      * broadband log gain. */
-    static constexpr int parameterCount = 7;
+    static constexpr std::size_t parameterCount = 7;
     /** Samples between control updates while gliding. */
     static constexpr int updateInterval = 16;
 
@@ -70,7 +71,7 @@ public:
     }
 
     /** Coefficient i in use, linear domain: p1, e^P1, e^P2, p2, e^P4, e^P5, e^P6. */
-    double currentCoefficient (int i) const noexcept { return current[i]; }
+    double currentCoefficient (std::size_t i) const noexcept { return current[i]; }
 
     /** True while the smoothing stages have not yet reached the targets. */
     bool isSmoothing() const noexcept { return smoothing; }
@@ -79,7 +80,7 @@ private:
     using Parameters = std::array<double, parameterCount>;
 
     /** Parameters 0 and 3 are crossover coefficients and glide linearly; the others are log gains. */
-    static constexpr bool isCrossover (int i) { return i == 0 || i == 3; }
+    static constexpr bool isCrossover (std::size_t i) { return i == 0 || i == 3; }
 
     // Inline: while coefficients glide, every loop filter runs these on every sample.
     bool advanceGlide() noexcept
@@ -104,7 +105,7 @@ private:
             current = segmentEnd;
             return;
         }
-        for (int i = 0; i < parameterCount; ++i)
+        for (std::size_t i = 0; i < parameterCount; ++i)
         {
             if (isCrossover (i))
                 current[i] += segmentStep[i];

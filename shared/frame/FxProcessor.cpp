@@ -1,6 +1,7 @@
 #include "frame/FxProcessor.h"
 
 #include "editor/WebEditor.h"
+#include "frame/FiniteAudio.h"
 #include "frame/Parameters.h"
 
 #include <cmath>
@@ -22,15 +23,6 @@ void raisePeak (std::atomic<float>& mailbox, float peak)
     while (previous < peak && ! mailbox.compare_exchange_weak (previous, peak))
     {
     }
-}
-
-bool allFinite (const juce::AudioBuffer<float>& block)
-{
-    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-        for (auto sample : juce::Span (block.getReadPointer (channel), (size_t)block.getNumSamples()))
-            if (! std::isfinite (sample))
-                return false;
-    return true;
 }
 } // namespace
 

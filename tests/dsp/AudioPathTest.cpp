@@ -144,7 +144,8 @@ TEST_F (AudioPath, TheOldTailIsNotCutWhenThePairsSwitch)
     const auto tailBefore = rms (before.left, 14400 - 960, 14400);
     const auto tailAfter = rms (after.left, 0, 960);
     EXPECT_GT (tailAfter, 0.5 * tailBefore) << "the old tail goes on at its own pace";
-    EXPECT_GT (pair (0).handover.handoverGain, 0.99f) << "with silent input the old tail rings at full level";
+    EXPECT_GT (pair (0).handover.gain.current(), 0.99f)
+        << "with silent input the old tail rings at full level";
     EXPECT_LT (largestJump (after.left, 0, 9600), 2.0f * largestJump (before.left, 12000, 14400));
 }
 
@@ -158,7 +159,7 @@ TEST_F (AudioPath, WhileInputPlaysTheOldTailIsHandedOverWithoutAJump)
     b.room.decay = 2.0f;
     auto after = render (b, noise (9600, 0.3f, 11));
 
-    EXPECT_LT (pair (0).handover.handoverGain, 0.05f) << "the new pair's energy has taken over";
+    EXPECT_LT (pair (0).handover.gain.current(), 0.05f) << "the new pair's energy has taken over";
     const auto steadyStep = largestJump (before.left, 12000, 24000);
     EXPECT_LT (largestJump (after.left, 0, 9600), 1.5f * steadyStep);
     EXPECT_GT (rms (after.left, 0, 2400), 0.5 * rms (before.left, 21600, 24000));

@@ -1,5 +1,6 @@
 // Resting in silence: when the networks may stop, what comes out while they rest, and how the
 // first sound wakes them.
+#include "dsp/DspMath.h"
 #include "dsp/RoomHallEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/Stereo.h"
@@ -107,7 +108,7 @@ TEST (Sleep, TheNetworksRestOnlyAfterTheTailHasDiedAndThenPassTheDryPartExactly)
     const auto sleptAt = r.run (controls, output);
 
     ASSERT_GT (sleptAt, 0) << "the networks never rested";
-    const auto dry = std::pow (10.0f, 6.0f / 20.0f) * std::cos (0.5f * 1.57079632679489661923f);
+    const auto dry = std::pow (10.0f, 6.0f / 20.0f) * std::cos (0.5f * praxle::dsp::halfPi<float>);
     // Before resting, a second of output with nothing but the dry floor and a wet part below -120 dBFS.
     const auto second = (size_t)rate;
     ASSERT_GE ((size_t)sleptAt, second);

@@ -176,7 +176,7 @@ TEST (ThreeBandDecay, AnIdleFilterToldItsCallCountGlidesLikeOneCalledEverySample
     {
         everySample.advanceCoefficients();
         skipping.advanceCoefficients();
-        for (int i = 0; i < ThreeBandDecay::parameterCount; ++i)
+        for (std::size_t i = 0; i < ThreeBandDecay::parameterCount; ++i)
             ASSERT_EQ (skipping.currentCoefficient (i), everySample.currentCoefficient (i)) << n << " " << i;
     }
 }

@@ -62,7 +62,7 @@ public:
         }
         // Every write sets all controls to its own generation number.
         for (auto v : values)
-            if (v != (float)snapshotGeneration)
+            if (! juce::exactlyEqual (v, (float)snapshotGeneration))
                 ++mixedBlocks;
     }
 

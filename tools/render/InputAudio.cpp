@@ -1,6 +1,7 @@
 #include "InputAudio.h"
 
 #include "RenderOptions.h"
+#include "frame/FiniteAudio.h"
 
 #include <cmath>
 
@@ -11,15 +12,6 @@ InputAudio failure (const juce::String& message)
     InputAudio result;
     result.error = message;
     return result;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (auto s : juce::Span (audio.getReadPointer (c), (size_t)audio.getNumSamples()))
-            if (! std::isfinite (s))
-                return false;
-    return true;
 }
 } // namespace
 
@@ -47,7 +39,7 @@ InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce
     reader->read (&input.audio, 0, input.audio.getNumSamples(), 0, true, reader->numChannels > 1);
     if (reader->numChannels == 1)
         input.audio.copyFrom (1, 0, input.audio, 0, 0, input.audio.getNumSamples());
-    if (! allFinite (input.audio))
+    if (! praxle::allFinite (input.audio))
         return failure ("the input holds samples that are not numbers");
     return input;
 }
@@ -57,7 +49,7 @@ InputAudio atRenderRate (InputAudio input, double rate, juce::int64 maxFrames)
     if (! (rate >= minRenderRate && rate <= maxRenderRate))
         return failure ("cannot render at " + juce::String (rate) + " Hz; give --rate from " +
                         juce::String (minRenderRate) + " to " + juce::String (maxRenderRate));
-    if (rate == input.sampleRate)
+    if (juce::exactlyEqual (rate, input.sampleRate))
         return input;
 
     const auto ratio = input.sampleRate / rate;

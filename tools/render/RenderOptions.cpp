@@ -86,7 +86,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                                     : arg == "--rate" ? std::pair (minRenderRate, maxRenderRate)
                                                       : std::pair (0.0, 3600.0);
             if (! parseNumber (*text, min, max, number) ||
-                (arg == "--block" && number != std::floor (number)))
+                (arg == "--block" && ! juce::exactlyEqual (number, std::floor (number))))
             {
                 error = arg + " takes a number from " + juce::String (min) + " to " + juce::String (max) +
                         ", not '" + *text + "'";
