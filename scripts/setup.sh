@@ -25,7 +25,7 @@ debianPackages=(
   clang libclang-rt-14-dev chromium
   ardour gdb
   dragonfly-reverb-lv2 liblilv-dev
-  dragonfly-reverb-clap
+  dragonfly-reverb-clap qtractor
   file lintian
 )
 
