@@ -34,4 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
 # The standalone application plays through JACK when its library is there.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libjack-jackd2-0 | libjack0")
 
+# The CLAP plug-in's place under /usr/lib makes CPack add ldconfig calls a plug-in does not need.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/linux/WithoutLdconfig.cmake")
+
 include(CPack)
