@@ -57,42 +57,6 @@ std::pair<float, float> noiseSample (std::mt19937& rng)
 }
 } // namespace
 
-TEST (ReverbEngineSetup, SizesLinesAndDiffusersForTheSampleRate)
-{
-    // Pinned on purpose: these sizes, delays and seeds make the sound that saved sessions expect.
-    auto engine = preparedEngine (48000.0, Network::room);
-    EXPECT_EQ (engine->lineLength (0), 2048u);
-    EXPECT_EQ (engine->lineLength (31), 8192u);
-    EXPECT_EQ (engine->preDelayLength(), 32768u);
-
-    const float atTableRate[8][2] = {{13, 17},   {23, 29},   {41, 47},   {67, 79},
-                                     {107, 127}, {173, 191}, {281, 311}, {419, 457}};
-    engine->prepare (44100.0, Network::hall);
-    for (int j = 0; j < 8; ++j)
-    {
-        EXPECT_EQ (engine->diffuser (j).delayLeft, atTableRate[j][0]);
-        EXPECT_EQ (engine->diffuser (j).delayRight, atTableRate[j][1]);
-    }
-    engine->prepare (96000.0, Network::room);
-    EXPECT_EQ (engine->diffuser (0).delayLeft, 28.0f);
-    EXPECT_EQ (engine->diffuser (0).delayRight, 37.0f);
-    EXPECT_EQ (engine->modulators().seed[0], 19088743u);
-    EXPECT_EQ (engine->modulators().seed[1], 2673524504u);
-}
-
-TEST (ReverbEngineSetup, LoopTablesHaveTheirMeanLength)
-{
-    double room = 0.0, hall = 0.0;
-    for (int k = 0; k < 32; ++k)
-    {
-        room += ReverbEngine::baseLengths[k];
-        hall += ReverbEngine::hallLengths[k];
-        EXPECT_NEAR (ReverbEngine::hallLengths[k] / ReverbEngine::baseLengths[k], 1.0, 0.014) << k;
-    }
-    EXPECT_EQ (room, 43840.0);
-    EXPECT_NEAR (hall / 32.0, 1370.0, 0.5);
-}
-
 TEST (ReverbEngineSetup, DerivedValuesHoldControlsInRange)
 {
     auto engine = preparedEngine (48000.0, Network::room);
@@ -123,6 +87,39 @@ TEST (ReverbEngineProcess, SilenceGivesExactSilence)
         const Stereo out = render (*engine, 4800, [] (int) { return std::pair{0.0f, 0.0f}; });
         for (std::size_t n = 0; n < out.left.size(); ++n)
             ASSERT_TRUE (out.left[n] == 0.0f && out.right[n] == 0.0f) << n;
+    }
+}
+
+// Without motion the engine is time-invariant, so the longest pre-delay must shift the whole response,
+// exactly; a pre-delay line too short for it would clamp the read and let the response in early.
+TEST (ReverbEngineProcess, TheLongestPreDelayShiftsTheResponse)
+{
+    for (const double sampleRate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        const auto impulseResponse = [&] (float preDelayMs, int samples)
+        {
+            auto engine = preparedEngine (sampleRate, Network::room);
+            adjust (*engine,
+                    [&] (EngineParams& p)
+                    {
+                        p.motion = 0.0f;
+                        p.preDelay = preDelayMs;
+                    });
+            return render (*engine, samples, [] (int n) { return std::pair{n == 0 ? 1.0f : 0.0f, 0.0f}; });
+        };
+        // A pre-delay of one sample is none: the read follows the push.
+        const int shift = static_cast<int> (0.5 * sampleRate) - 1;
+        const int heard = static_cast<int> (0.1 * sampleRate);
+        const Stereo direct = impulseResponse (0.0f, heard);
+        const Stereo delayed = impulseResponse (500.0f, shift + heard);
+        ASSERT_GT (rms (direct.left, 0, heard), 1e-4) << sampleRate;
+        for (int n = 0; n < shift + heard; ++n)
+        {
+            const bool silent = n < shift;
+            ASSERT_EQ (delayed.left[n], silent ? 0.0f : direct.left[n - shift]) << sampleRate << " Hz, " << n;
+            ASSERT_EQ (delayed.right[n], silent ? 0.0f : direct.right[n - shift])
+                << sampleRate << " Hz, " << n;
+        }
     }
 }
 

@@ -1,18 +1,27 @@
-// Renders impulses and noise bursts through one engine, one pair and the whole audio path for a range of
-// settings and compares a hash of the raw output floats with the hashes below.
+// The DSP's share of the pinned sound: renders impulses and noise bursts through one engine, one pair and
+// the whole audio path for a range of settings, with this CPU's kernels and with the SSE2 baseline, and
+// prints one row per render: the kernels, the FNV-1a hash of the output floats and what was rendered.
+// tools/render/sound-check.sh compares the rows with tools/render/reference-renders.txt, or renews it.
+//
+//   praxle_dsp_renders [--kernels] [--keep DIR]
+//
+// --kernels prints only the name of this CPU's kernels as the rows give it; --keep DIR also writes each
+// render's floats (left and right interleaved, the bytes the hash is taken over) to DIR.
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
 #include "dsp/SimdKernels.h"
 #include "support/TestSignal.h"
 
-#include <gtest/gtest.h>
-
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
-#include <map>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -22,19 +31,22 @@ using praxle::dsp::ReverbEngine;
 using praxle::dsp::RoomHallEngine;
 using praxle::dsp::RoomHallParams;
 
-/** FNV-1a over the bytes of the output, left and right interleaved per sample. */
-struct Fnv1a64
+/** The output floats of a render, left and right interleaved per sample. */
+using Render = std::vector<float>;
+
+/** FNV-1a over the bytes of a render. */
+std::uint64_t fnv1a64 (const Render& render)
 {
     std::uint64_t hash = 14695981039346656037ull;
-
-    void add (float x)
+    for (const float x : render)
     {
         unsigned char bytes[sizeof x];
         std::memcpy (bytes, &x, sizeof x);
         for (const unsigned char b : bytes)
             hash = (hash ^ b) * 1099511628211ull;
     }
-};
+    return hash;
+}
 
 EngineParams extremeEngine (float size, float decay)
 {
@@ -75,19 +87,19 @@ struct Case
     std::string name;
     double sampleRate;
     int samples;
-    // Renders the case with the given kernels and returns the hash of its output.
-    std::function<std::uint64_t (const Case&, const praxle::dsp::SimdKernels&)> render;
+    // Renders the case with the given kernels.
+    std::function<Render (const Case&, const praxle::dsp::SimdKernels&)> render;
 };
 
-std::uint64_t renderEngine (const Case& c, const praxle::dsp::SimdKernels& kernels,
-                            ReverbEngine::Network network, EngineParams first, EngineParams second)
+Render renderEngine (const Case& c, const praxle::dsp::SimdKernels& kernels, ReverbEngine::Network network,
+                     EngineParams first, EngineParams second)
 {
     auto engine = std::make_unique<ReverbEngine>();
     engine->useKernels (kernels);
     engine->prepare (c.sampleRate, network);
     engine->setControls (first);
     praxle::test::ImpulseAndNoiseBurst input;
-    Fnv1a64 hash;
+    Render out;
     for (int n = 0; n < c.samples; ++n)
     {
         if (n == c.samples / 3)
@@ -97,14 +109,14 @@ std::uint64_t renderEngine (const Case& c, const praxle::dsp::SimdKernels& kerne
         const auto [l, r] = input.at (n);
         float outL = 0.0f, outR = 0.0f;
         engine->process (l, r, outL, outR, 0.8f);
-        hash.add (outL);
-        hash.add (outR);
+        out.push_back (outL);
+        out.push_back (outR);
     }
-    return hash.hash;
+    return out;
 }
 
-std::uint64_t renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels, RoomHallParams first,
-                          RoomHallParams second)
+Render renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels, RoomHallParams first,
+                   RoomHallParams second)
 {
     auto pair = std::make_unique<RoomHallEngine::Pair>();
     pair->useKernels (kernels);
@@ -112,7 +124,7 @@ std::uint64_t renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels
     pair->reset();
     pair->set (first, true);
     praxle::test::ImpulseAndNoiseBurst input;
-    Fnv1a64 hash;
+    Render out;
     for (int n = 0; n < c.samples; ++n)
     {
         if (n == c.samples / 3)
@@ -121,21 +133,21 @@ std::uint64_t renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels
         float wet = 0.0f, outL = 0.0f, outR = 0.0f;
         pair->gains (wet);
         pair->tick (l, r, outL, outR);
-        hash.add (outL * wet);
-        hash.add (outR * wet);
+        out.push_back (outL * wet);
+        out.push_back (outR * wet);
     }
-    return hash.hash;
+    return out;
 }
 
 // Blocks of 100 through the whole path; `controls` gives the snapshot for each block.
-std::uint64_t renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels,
-                          const std::function<RoomHallParams (int block)>& controls)
+Render renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels,
+                   const std::function<RoomHallParams (int block)>& controls)
 {
     auto engine = std::make_unique<RoomHallEngine>();
     engine->useKernels (kernels);
     engine->prepare (static_cast<float> (c.sampleRate));
     praxle::test::ImpulseAndNoiseBurst input;
-    Fnv1a64 hash;
+    Render out;
     std::vector<float> left (100), right (100);
     for (int start = 0, block = 0; start < c.samples; start += 100, ++block)
     {
@@ -144,11 +156,11 @@ std::uint64_t renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels
         engine->process (controls (block), left.data(), right.data(), 100);
         for (int i = 0; i < 100; ++i)
         {
-            hash.add (left[i]);
-            hash.add (right[i]);
+            out.push_back (left[i]);
+            out.push_back (right[i]);
         }
     }
-    return hash.hash;
+    return out;
 }
 
 // The first block's sound settings again, under a new generation: an A/B toggle back during a switch.
@@ -240,42 +252,76 @@ std::vector<Case> cases()
     return list;
 }
 
-// Hashes of the rendered floats per kernel set, one per case in the order of cases(). The two kernel sets
-// with fused multiply-adds round alike; the SSE2 baseline rounds every product.
-const std::vector<std::uint64_t> fusedHashes = {
-    0x0c0dd22da2136ef1ull, 0x55e65be522c152c5ull, 0x8941bc8af4c745a5ull, 0xd7876781ed818825ull,
-    0xe6e571b755362625ull, 0x3883504823751f03ull, 0xe675cd192c2aae81ull, 0x6eb1879599d69509ull,
-    0x276314266bd3c025ull, 0x6bf34c04c2ec90a5ull, 0xae0d258c2c4168a5ull, 0x5831bf41e228b2f1ull};
-const std::map<std::string, std::vector<std::uint64_t>> pinned = {
-    {"avx512", fusedHashes},
-    {"avx2", fusedHashes},
-    {"sse2",
-     {0xd7a967d2a4b722a9ull, 0xa305230cbe9c3617ull, 0x9fc56019d7be4725ull, 0x73ad6b4a09227ca5ull,
-      0x4221aaed774f66a5ull, 0xe3a2d88e5720b7bdull, 0x73f7d71940fc0db3ull, 0x44e24dba0e604e35ull,
-      0x94f711830e542025ull, 0xc0a01fc905b0e0a5ull, 0x1ba122e8cec1c8a5ull, 0x7d2da31f9cea34deull}},
-};
+// The kernel sets with fused multiply-adds round alike, so their renders share one name; the SSE2
+// baseline rounds every product.
+std::string kernelsName (const praxle::dsp::SimdKernels& kernels)
+{
+    const std::string name = kernels.name;
+    return name == "avx2" || name == "avx512" ? "fma" : name;
+}
+
+// A file name for a render: its kernels and what it renders, letters and digits only.
+std::string fileName (const std::string& kernels, const std::string& what)
+{
+    std::string name = kernels + "-";
+    for (const char c : what)
+        if (std::isalnum (static_cast<unsigned char> (c)) != 0)
+            name += c;
+        else if (name.back() != '-')
+            name += '-';
+    return name + ".f32";
+}
 } // namespace
 
-// These hashes pin the sound on purpose: a refactoring must not change a single sample. The kernels this
-// CPU runs are checked, and the SSE2 baseline as well, which these machines would otherwise never run.
-TEST (PinnedSound, RendersMatchTheirPinnedHashes)
+int main (int argc, char** argv)
 {
 #if defined(__clang__)
-    // clang contracts the scalar code's multiply-adds differently, so its floats differ from
-    // the gcc build's in the last bits; the hashes are gcc's.
-    GTEST_SKIP() << "the hashes are pinned for gcc builds";
+    // clang contracts the scalar code's multiply-adds differently from gcc, so its floats differ in the
+    // last bits; the reference renders are gcc's.
+    std::cerr << "praxle_dsp_renders: the reference renders are pinned for gcc builds\n";
+    return 2;
 #endif
+    std::string keep;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--kernels")
+        {
+            std::cout << kernelsName (praxle::dsp::simdKernels()) << "\n";
+            return 0;
+        }
+        if (arg == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else
+        {
+            std::cerr << "usage: praxle_dsp_renders [--kernels] [--keep DIR]\n";
+            return 2;
+        }
+    }
     const auto all = cases();
     for (const auto* kernels : {&praxle::dsp::simdKernels(), &praxle::dsp::baselineKernels()})
     {
-        const std::string path = kernels->name;
-        const auto found = pinned.find (path);
-        ASSERT_NE (found, pinned.end()) << "no hashes pinned for the " << path << " kernels";
-        ASSERT_EQ (found->second.size(), all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            EXPECT_EQ (all[i].render (all[i], *kernels), found->second[i])
-                << all[i].name << " (" << path << ")";
+        const std::string name = kernelsName (*kernels);
+        for (const auto& c : all)
+        {
+            const Render out = c.render (c, *kernels);
+            char hash[17];
+            std::snprintf (hash, sizeof hash, "%016llx", static_cast<unsigned long long> (fnv1a64 (out)));
+            std::cout << name << " " << hash << " " << c.name << "\n";
+            if (! keep.empty())
+            {
+                std::ofstream file (keep + "/" + fileName (name, c.name), std::ios::binary);
+                file.write (reinterpret_cast<const char*> (out.data()),
+                            static_cast<std::streamsize> (out.size() * sizeof (float)));
+                if (! file)
+                {
+                    std::cerr << "praxle_dsp_renders: cannot write into " << keep << "\n";
+                    return 1;
+                }
+            }
+        }
         if (kernels == &praxle::dsp::baselineKernels())
             break; // this CPU runs the baseline itself
     }
+    return 0;
 }
