@@ -135,18 +135,6 @@ public:
     /** The per-line modulation state: seeds, offsets in samples, the largest offset step per sample. */
     const LineModulators& modulators() const noexcept { return mods; }
 
-    /** Slots of feedback line `k` (0 ... 31), a power of two. */
-    std::size_t lineLength (int k) const noexcept { return lines[static_cast<std::size_t> (k)].length(); }
-
-    /** Slots of each pre-delay line, a power of two. */
-    std::size_t preDelayLength() const noexcept { return preDelayL.length(); }
-
-    /** Diffuser stage `stage` (0 ... 7), for its delays in samples. */
-    const StereoAllpass& diffuser (int stage) const noexcept
-    {
-        return diffusers[static_cast<std::size_t> (stage)];
-    }
-
     /** True while a size change crossfades between the old and the new loop delays. */
     bool sizeCrossfadeRunning() const noexcept { return sizeFade < 1.0f; }
 

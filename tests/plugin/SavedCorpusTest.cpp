@@ -1,8 +1,8 @@
 // What users keep on disk and open again with a later build: saved states of projects, user preset
 // files and the settings file, from the saved corpus (tests/saved-corpus, see SavedCorpus.h). Every
 // item must load to the values it was written with and, where it has one, to its reference render
-// within -120 dB: a deliberate speed-up of the DSP may change the last bits, and the pinned hashes
-// of tests/dsp are the ones that notice those.
+// within -120 dB: a deliberate speed-up of the DSP may change the last bits, and the pinned renders
+// (tools/render/reference-renders.txt) are the ones that notice those.
 #include "SavedCorpus.h"
 
 #include "support/PluginInstance.h"

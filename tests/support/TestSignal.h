@@ -7,7 +7,7 @@ namespace praxle::test
 {
 
 /** An impulse, then a burst of seeded noise, then silence, so that both the onset and the free tail
-    count. The pinned hashes of tests/dsp and the renders of the saved corpus were made from exactly
+    count. The pinned DSP renders and the renders of the saved corpus were made from exactly
     these samples: changing a number here changes every one of them. */
 struct ImpulseAndNoiseBurst
 {
