@@ -12,8 +12,11 @@ fail() { echo "lv2-check: $*" >&2; exit 1; }
 info=$(lv2info "$uri") || fail "lv2info does not find $uri on LV2_PATH=$LV2_PATH"
 
 lv2core='http://lv2plug.in/ns/lv2core#'
-audioInputs=$(grep -A1 "${lv2core}AudioPort" <<<"$info" | grep -c "${lv2core}InputPort" || true)
-audioOutputs=$(grep -A1 "${lv2core}AudioPort" <<<"$info" | grep -c "${lv2core}OutputPort" || true)
+# Each port's classes, on one line; lv2info lists a port's classes in no fixed order.
+portClasses=$(awk '/^\tPort [0-9]+:/ { if (port) print port; port = "" } /^\t\t(Type:| +http)/ { port = port " " $NF } END { if (port) print port }' <<<"$info")
+countPorts() { grep -F "${lv2core}AudioPort" <<<"$portClasses" | grep -cF "${lv2core}$1" || true; }
+audioInputs=$(countPorts InputPort)
+audioOutputs=$(countPorts OutputPort)
 [ "$audioInputs" -eq 2 ] && [ "$audioOutputs" -eq 2 ] ||
   fail "expected 2 audio inputs and 2 audio outputs, found $audioInputs and $audioOutputs"
 
