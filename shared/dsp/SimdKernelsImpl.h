@@ -148,16 +148,9 @@ inline Vec8 sumEach (const Vec8* v)
            PRAXLE_SHUFFLE8 (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
-/** Where the reads of all lines start and how they interpolate. */
-struct ReadPlan
-{
-    alignas (64) const float* samples[fdnLineCount]; // oldest tap of each read
-    alignas (64) const float* row[fdnLineCount];     // first of the two kernel rows
-    alignas (32) float t[fdnLineCount];              // position between them
-};
-
 // The same double-precision steps as the single read, several reads at a time.
-inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays, ReadPlan& plan)
+inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays,
+                       ::praxle::dsp::FdnReadPlan& plan)
 {
     const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
     const PositionAddresses table = PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.table);
@@ -186,10 +179,8 @@ inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* del
     }
 }
 
-inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, float* out)
+inline void readPlanned32Kernel (const ::praxle::dsp::FdnReadPlan& plan, float* out)
 {
-    ReadPlan plan;
-    planReads (bank, delays, plan);
     for (int group = 0; group < fdnLineCount; group += 8)
     {
         Vec8 fromRow[8];
@@ -203,6 +194,13 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
         const Vec8 a = sumEach (fromRow);
         store8 (out + group, a + load8 (plan.t + group) * (sumEach (fromNext) - a));
     }
+}
+
+inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, float* out)
+{
+    ::praxle::dsp::FdnReadPlan plan;
+    planReads (bank, delays, plan);
+    readPlanned32Kernel (plan, out);
 }
 
 inline void loopFilters32Kernel (float* io, const float* coefficients, float* state)
@@ -335,6 +333,7 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
     in SimdKernels' order. */
 constexpr ::praxle::dsp::SimdKernels kernelTableNamed (const char* instructionSet)
 {
-    return {instructionSet,   fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
-            hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+    return {instructionSet,      fdnReadKernel,          readLines32Kernel,
+            readPlanned32Kernel, loopFilters32Kernel,    hadamard32Kernel,
+            dotPair32Kernel,     linesFromSamplesKernel, modulate32Kernel};
 }
