@@ -1,9 +1,10 @@
 // The band-limited reads of the feedback lines beside their floor, for each kernel set. The floor runs the
 // kernels' own read arithmetic (the shared kernel table, the same tap blocks and lane sums) over reads whose
 // positions are resolved beforehand and whose windows and kernel rows all sit in L1, so that nothing is
-// waited for. The read path is what the engine runs per sample: resolving 32 positions on lines of an
-// engine's lengths at 48 kHz, moving as the modulation moves them, then reading. Both report nsPerRead and
-// nsPerFrame, the reads of one stereo frame of a room/hall pair (two engines of 32 lines).
+// waited for. The read path is what the engine runs: resolving the positions on lines of an engine's lengths
+// at 48 kHz, moving as the modulation moves them, then reading, sample by sample or a run line by line. Both
+// report nsPerRead and nsPerFrame, the reads of one stereo frame of a room/hall pair (two engines of 32
+// lines).
 #include "BenchNoise.h"
 #include "dsp/DelayLine.h"
 #include "dsp/FdnReadTable.h"
@@ -51,9 +52,9 @@ const SimdKernels* kernelsOrSkip (benchmark::State& state, KernelSet set)
     return nullptr;
 }
 
-void countReads (benchmark::State& state, const SimdKernels& kernels)
+void countReads (benchmark::State& state, const SimdKernels& kernels, int framesPerIteration)
 {
-    const auto frames = static_cast<double> (state.iterations());
+    const auto frames = static_cast<double> (state.iterations()) * framesPerIteration;
     state.counters["nsPerRead"] = benchmark::Counter (
         frames * readsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["nsPerFrame"] =
@@ -105,8 +106,11 @@ void readFloor (benchmark::State& state, KernelSet set, bool cacheLineAligned)
             benchmark::DoNotOptimize (out);
         }
     }
-    countReads (state, *kernels);
+    countReads (state, *kernels, 1);
 }
+
+constexpr int longestRun = praxle::dsp::ReverbEngine::maxBlock;
+using RunDelays = std::array<std::array<double, fdnLineCount>, longestRun>;
 
 /** The feedback lines of one engine at 48 kHz at size 0.5, with delays that wander as the modulation's: by
     up to the default pitch bound per sample, within a couple of samples of the nominal delay. */
@@ -114,7 +118,7 @@ struct EngineLines
 {
     std::vector<praxle::dsp::DelayLine> lines = std::vector<praxle::dsp::DelayLine> (fdnLineCount);
     praxle::dsp::FdnLineBank bank;
-    alignas (32) double delays[fdnLineCount];
+    double delay[fdnLineCount];
     double nominal[fdnLineCount];
     double step[fdnLineCount];
 
@@ -136,54 +140,72 @@ struct EngineLines
             bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
             bank.longest[k] = static_cast<double> (lines[k].length()) - praxle::dsp::fdnEndMarginSamples;
             nominal[k] = lengths[k] * sizeScale * rate;
-            delays[k] = nominal[k] + 0.37 * (k % 5);
+            delay[k] = nominal[k] + 0.37 * (k % 5);
             step[k] = steepestStep * (0.5 + 0.5 * k / fdnLineCount);
         }
     }
 
-    /** One sample on: the ring position advances and each delay moves, turning back two samples out. */
-    void advance()
+    /** The delays of the next `count` samples, one row each; each turns back two samples out. */
+    void planRun (int count, RunDelays& delays)
     {
         constexpr double reach = 2.0;
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < fdnLineCount; ++k)
+            {
+                delay[k] += step[k];
+                if (delay[k] > nominal[k] + reach || delay[k] < nominal[k] - reach)
+                    step[k] = -step[k];
+                delays[j][k] = delay[k];
+            }
+    }
+
+    /** The ring positions after the run's pushes. */
+    void endRun (int count)
+    {
         for (int k = 0; k < fdnLineCount; ++k)
-        {
-            bank.writeIndex[k] = (bank.writeIndex[k] + 1) & bank.mask[k];
-            delays[k] += step[k];
-            if (delays[k] > nominal[k] + reach || delays[k] < nominal[k] - reach)
-                step[k] = -step[k];
-        }
+            bank.writeIndex[k] = (bank.writeIndex[k] + static_cast<unsigned> (count)) & bank.mask[k];
     }
 };
 
-void readPath (benchmark::State& state, KernelSet set)
+/** The reads as the engine makes them: in runs of `runLength` samples whose pushes wait until the run's end,
+    a run of one sample across the lines, a longer one line by line. */
+void readPath (benchmark::State& state, KernelSet set, int runLength)
 {
     const auto* kernels = kernelsOrSkip (state, set);
     if (kernels == nullptr)
         return;
     std::array<EngineLines, enginesPerFrame> engines{EngineLines (praxle::dsp::ReverbEngine::baseLengths),
                                                      EngineLines (praxle::dsp::ReverbEngine::hallLengths)};
-    alignas (32) float out[fdnLineCount];
+    RunDelays delays{};
+    alignas (32) std::array<float, longestRun * fdnLineCount> out;
     for (auto _ : state)
     {
         for (auto& engine : engines)
         {
-            engine.advance();
-            kernels->readLines32 (engine.bank, engine.delays, out);
-            benchmark::DoNotOptimize (out);
+            engine.planRun (runLength, delays);
+            if (runLength == 1)
+                kernels->readLines32 (engine.bank, delays[0].data(), out.data());
+            else
+                kernels->readLineRuns (engine.bank, delays[0].data(), runLength, out.data());
+            engine.endRun (runLength);
+            benchmark::DoNotOptimize (out.data());
         }
     }
-    countReads (state, *kernels);
+    countReads (state, *kernels, runLength);
 }
 
 // Each kernel set's floor beside its read path, so one run shows the gap.
 BENCHMARK_CAPTURE (readFloor, sse2, KernelSet::sse2, false);
 BENCHMARK_CAPTURE (readFloor, sse2CacheLineAligned, KernelSet::sse2, true);
-BENCHMARK_CAPTURE (readPath, sse2, KernelSet::sse2);
+BENCHMARK_CAPTURE (readPath, sse2SampleBySample, KernelSet::sse2, 1);
+BENCHMARK_CAPTURE (readPath, sse2LineByLine, KernelSet::sse2, longestRun);
 BENCHMARK_CAPTURE (readFloor, avx2, KernelSet::avx2, false);
 BENCHMARK_CAPTURE (readFloor, avx2CacheLineAligned, KernelSet::avx2, true);
-BENCHMARK_CAPTURE (readPath, avx2, KernelSet::avx2);
+BENCHMARK_CAPTURE (readPath, avx2SampleBySample, KernelSet::avx2, 1);
+BENCHMARK_CAPTURE (readPath, avx2LineByLine, KernelSet::avx2, longestRun);
 BENCHMARK_CAPTURE (readFloor, avx512, KernelSet::avx512, false);
 BENCHMARK_CAPTURE (readFloor, avx512CacheLineAligned, KernelSet::avx512, true);
-BENCHMARK_CAPTURE (readPath, avx512, KernelSet::avx512);
+BENCHMARK_CAPTURE (readPath, avx512SampleBySample, KernelSet::avx512, 1);
+BENCHMARK_CAPTURE (readPath, avx512LineByLine, KernelSet::avx512, longestRun);
 
 } // namespace
