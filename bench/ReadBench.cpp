@@ -145,18 +145,20 @@ struct EngineLines
         }
     }
 
-    /** The delays of the next `count` samples, one row each; each turns back two samples out. */
+    /** The delays of the next `count` samples, one row each; a delay turns back at the end of the run that
+        takes it more than two samples out. Cheap beside the reads, so that the figures are theirs. */
     void planRun (int count, RunDelays& delays)
     {
         constexpr double reach = 2.0;
         for (int j = 0; j < count; ++j)
             for (int k = 0; k < fdnLineCount; ++k)
-            {
-                delay[k] += step[k];
-                if (delay[k] > nominal[k] + reach || delay[k] < nominal[k] - reach)
-                    step[k] = -step[k];
-                delays[j][k] = delay[k];
-            }
+                delays[j][k] = delay[k] + (j + 1) * step[k];
+        for (int k = 0; k < fdnLineCount; ++k)
+        {
+            delay[k] += count * step[k];
+            if (delay[k] > nominal[k] + reach || delay[k] < nominal[k] - reach)
+                step[k] = -step[k];
+        }
     }
 
     /** The ring positions after the run's pushes. */
