@@ -1,6 +1,8 @@
-// Cost of the reverb's hot paths in nanoseconds per stereo sample at 48 kHz. The single reads process one
-// sample per iteration; the engine, the pair and the audio path process blocks, as the plug-in does, and
-// report nsPerFrame. Each of those runs with the fastest kernels of this CPU and with the SSE2 baseline.
+// Cost of the reverb's hot paths in nanoseconds per stereo sample at 48 kHz (the line reads beside their
+// floor are in ReadBench.cpp). The single read processes one sample per iteration; the engine, the pair
+// and the audio path process blocks, as the plug-in does, and report nsPerFrame. Each of those runs with
+// the fastest kernels of this CPU and with the SSE2 baseline.
+#include "BenchNoise.h"
 #include "dsp/DelayLine.h"
 #include "dsp/FdnReadTable.h"
 #include "dsp/ReverbEngine.h"
@@ -21,22 +23,11 @@ using praxle::dsp::RoomHallParams;
 
 constexpr double sampleRate = 48000.0;
 
-// A cheap deterministic noise source so that the lines carry real signal.
-struct Noise
-{
-    std::uint32_t state = 22222u;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float> (state >> 8) * 5.9604645e-8f - 0.5f;
-    }
-};
-
 void readFdnAlone (benchmark::State& state)
 {
     DelayLine line;
     line.allocate (8192);
-    Noise noise;
+    BenchNoise noise;
     for (int i = 0; i < 8192; ++i)
         line.push (noise.next());
     double delay = 1500.25;
@@ -49,40 +40,6 @@ void readFdnAlone (benchmark::State& state)
     }
 }
 BENCHMARK (readFdnAlone);
-
-// The 32 band-limited reads of one engine sample, through the kernel the engine uses.
-void lineReadsAlone (benchmark::State& state)
-{
-    std::vector<DelayLine> lines (praxle::dsp::fdnLineCount);
-    praxle::dsp::FdnLineBank bank;
-    bank.table = praxle::dsp::FdnReadTable::oldestFirst();
-    alignas (32) double delays[praxle::dsp::fdnLineCount];
-    Noise noise;
-    for (int k = 0; k < praxle::dsp::fdnLineCount; ++k)
-    {
-        lines[k].allocate (8192);
-        for (int i = 0; i < 8192; ++i)
-            lines[k].push (noise.next());
-        bank.data[k] = lines[k].data();
-        bank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
-        bank.longest[k] = static_cast<double> (lines[k].length()) - 25.0;
-        delays[k] = 1500.25 + 97.31 * k;
-    }
-    const auto& kernels = praxle::dsp::simdKernels();
-    alignas (32) float out[praxle::dsp::fdnLineCount];
-    for (auto _ : state)
-    {
-        for (int k = 0; k < praxle::dsp::fdnLineCount; ++k)
-        {
-            bank.writeIndex[k] = (bank.writeIndex[k] + 1) & bank.mask[k];
-            delays[k] += 0.0013;
-        }
-        kernels.readLines32 (bank, delays, out);
-        benchmark::DoNotOptimize (out);
-    }
-    state.SetLabel (kernels.name);
-}
-BENCHMARK (lineReadsAlone);
 
 constexpr int blockSize = 256;
 
@@ -106,7 +63,7 @@ struct NoiseBlock
     std::vector<float> left = std::vector<float> (blockSize);
     std::vector<float> right = std::vector<float> (blockSize);
 
-    void fill (Noise& noise)
+    void fill (BenchNoise& noise)
     {
         for (int i = 0; i < blockSize; ++i)
         {
@@ -121,7 +78,7 @@ void engineProcess (benchmark::State& state, bool sizeCrossfade, bool baseline)
     auto engine = std::make_unique<ReverbEngine>();
     engine->useKernels (kernelsFor (baseline));
     engine->prepare (sampleRate, ReverbEngine::Network::hall);
-    Noise noise;
+    BenchNoise noise;
     NoiseBlock in;
     std::vector<float> outL (blockSize), outR (blockSize), gains (blockSize, 1.0f);
     const auto run = [&]
@@ -160,7 +117,7 @@ void pairProcess (benchmark::State& state, bool series, bool baseline)
     RoomHallParams params;
     params.series = series;
     pair.set (params, true);
-    Noise noise;
+    BenchNoise noise;
     NoiseBlock in;
     std::vector<float> outL (blockSize), outR (blockSize);
     const auto run = [&]
@@ -192,7 +149,7 @@ void audioPath (benchmark::State& state, bool switching, bool baseline)
     engine->useKernels (kernelsFor (baseline));
     engine->prepare (static_cast<float> (sampleRate));
     RoomHallParams controls;
-    Noise noise;
+    BenchNoise noise;
     NoiseBlock block;
     const int blocksPerToggle = static_cast<int> (0.25 * sampleRate) / blockSize;
     int blocks = 0;

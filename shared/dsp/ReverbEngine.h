@@ -224,9 +224,15 @@ private:
     void writeRun (int count) noexcept;
     void retargetLoopFilters (const SamplePlan& plan) noexcept;
     void refreshLineBank() noexcept;
-    void advanceLineBank() noexcept;
-    /** Reads every line for one planned sample, `pending` samples into a run whose writes are still due. */
-    void readLines (const SamplePlan& plan, std::size_t pending, float* out) noexcept;
+    /** Advances the modulators one planned sample and writes each line's delay to `delays`. */
+    void modulateLines (const SamplePlan& plan, double* delays) noexcept;
+    /** Reads every line for each of the `count` planned samples from `first` on, into `mixed`: the
+        band-limited reads of the whole run first, then the size and freeze crossfades sample by sample. */
+    void readRun (int first, int count) noexcept;
+    using RunDelays = std::array<std::array<double, fdnLineCount>, maxBlock>;
+    using RunReads = std::array<std::array<float, fdnLineCount>, maxBlock>;
+    /** The band-limited reads of a run of `count` samples at `delays`, sample by sample, into `out`. */
+    void readBandLimited (const RunDelays& delays, int count, RunReads& out) noexcept;
     void filterLines (float freeze, float* io) noexcept;
 
     // The loop filters run as one 32-lane bank; each ThreeBandDecay drives the glide of its lane.
@@ -245,7 +251,13 @@ private:
     float shortestLoopLength = 0.0f; // samples at 44.1 kHz
     std::array<SamplePlan, maxBlock> plans{};
     // The mixed line outputs of a run, sample by sample, before they are written back.
-    alignas (32) std::array<std::array<float, fdnLineCount>, maxBlock> mixed{};
+    alignas (32) RunReads mixed{};
+    // A run's read positions, sample by sample; those of the size being faded out; and what their reads and
+    // the frozen reads give. Rows past the run hold earlier numbers, which the group reads may touch.
+    alignas (64) RunDelays runDelays{};
+    alignas (64) RunDelays fadingDelays{};
+    alignas (32) RunReads fadingReads{};
+    alignas (32) RunReads frozenReads{};
     // The same, line by line, as they are written.
     alignas (32) std::array<std::array<float, maxBlock>, fdnLineCount> lineRuns{};
 };

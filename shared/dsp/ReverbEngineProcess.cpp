@@ -150,49 +150,71 @@ void ReverbEngine::refreshLineBank() noexcept
     }
 }
 
-void ReverbEngine::advanceLineBank() noexcept
-{
-    for (int k = 0; k < fdnLineCount; ++k)
-        lineBank.writeIndex[k] = (lineBank.writeIndex[k] + 1) & lineBank.mask[k];
-}
-
-void ReverbEngine::readLines (const SamplePlan& plan, std::size_t pending, float* out) noexcept
+void ReverbEngine::modulateLines (const SamplePlan& plan, double* delays) noexcept
 {
     alignas (32) float base[fdnLineCount];
     for (int k = 0; k < fdnLineCount; ++k)
         base[k] = plan.scaleTo * lengths[k];
-    alignas (32) double delays[fdnLineCount];
     kernels->modulate32 (mods, plan.depth, base, delays);
     if (plan.capture)
         for (int k = 0; k < fdnLineCount; ++k)
             frozenDelay[k] = static_cast<float> (std::round (delays[k]));
+}
 
-    const auto frozenRead = [&] (int k)
-    { return lines[k].readLinear (lines[k].linearTap (frozenDelay[k]), pending); };
-
-    if (plan.freeze >= 1.0f)
+void ReverbEngine::readBandLimited (const RunDelays& delays, int count, RunReads& out) noexcept
+{
+    if (count == 1)
     {
-        for (int k = 0; k < fdnLineCount; ++k)
-            out[k] = frozenRead (k);
+        kernels->readLines32 (lineBank, delays[0].data(), out[0].data());
         return;
     }
+    // Line by line, then back to sample by sample (the run's scratch rows are square).
+    kernels->readLineRuns (lineBank, delays[0].data(), count, lineRuns[0].data());
+    kernels->linesFromSamples (lineRuns[0].data(), fdnLineCount, out[0].data());
+}
 
-    kernels->readLines32 (lineBank, delays, out);
-
-    if (plan.sizeFade < 1.0f)
+void ReverbEngine::readRun (int first, int count) noexcept
+{
+    bool bandLimited = false;
+    bool sizeFading = false;
+    for (int j = 0; j < count; ++j)
     {
-        alignas (32) double fadingDelays[fdnLineCount];
-        for (int k = 0; k < fdnLineCount; ++k)
-            fadingDelays[k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
-        alignas (32) float faded[fdnLineCount];
-        kernels->readLines32 (lineBank, fadingDelays, faded);
-        for (int k = 0; k < fdnLineCount; ++k)
-            out[k] = out[k] * plan.sizeWeight + faded[k] * (1.0f - plan.sizeWeight);
+        const SamplePlan& plan = plans[first + j];
+        modulateLines (plan, runDelays[j].data());
+        bandLimited = bandLimited || plan.freeze < 1.0f;
+        if (plan.sizeFade < 1.0f)
+        {
+            sizeFading = true;
+            for (int k = 0; k < fdnLineCount; ++k)
+                fadingDelays[j][k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
+        }
+        if (plan.freeze > 0.0f)
+            for (int k = 0; k < fdnLineCount; ++k)
+                frozenReads[j][k] =
+                    lines[k].readLinear (lines[k].linearTap (frozenDelay[k]), static_cast<std::size_t> (j));
     }
 
-    if (plan.freeze > 0.0f)
-        for (int k = 0; k < fdnLineCount; ++k)
-            out[k] += plan.freeze * (frozenRead (k) - out[k]);
+    if (bandLimited)
+        readBandLimited (runDelays, count, mixed);
+    if (sizeFading)
+        readBandLimited (fadingDelays, count, fadingReads);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const SamplePlan& plan = plans[first + j];
+        auto& out = mixed[j];
+        if (plan.freeze >= 1.0f)
+        {
+            out = frozenReads[j];
+            continue;
+        }
+        if (plan.sizeFade < 1.0f)
+            for (int k = 0; k < fdnLineCount; ++k)
+                out[k] = out[k] * plan.sizeWeight + fadingReads[j][k] * (1.0f - plan.sizeWeight);
+        if (plan.freeze > 0.0f)
+            for (int k = 0; k < fdnLineCount; ++k)
+                out[k] += plan.freeze * (frozenReads[j][k] - out[k]);
+    }
 }
 
 void ReverbEngine::filterLines (float freeze, float* io) noexcept
@@ -300,16 +322,16 @@ int ReverbEngine::independentSamples (int first, int count) const noexcept
 
 void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noexcept
 {
-    // None of the run's reads depends on what the run writes, so the writes wait until its end.
+    // None of the run's reads depends on what the run writes, so the reads come first, line by line, and
+    // the writes wait until its end.
     refreshLineBank();
+    readRun (first, count);
     const float* signs = mixSigns.data();
     for (int j = 0; j < count; ++j)
     {
         const SamplePlan& plan = plans[first + j];
         retargetLoopFilters (plan);
         float* o = mixed[j].data();
-        readLines (plan, static_cast<std::size_t> (j), o);
-        advanceLineBank();
         filterLines (plan.freeze, o);
         kernels->hadamard32 (o, signs);
         float sums[2];

@@ -26,6 +26,15 @@ struct FdnLineBank
     alignas (32) double longest[fdnLineCount]{};      // longest delay a read may take, samples
 };
 
+/** 32 band-limited reads resolved: where each starts (its oldest tap), the first of its two kernel rows
+    (the next row follows it) and its position between them (0..1). */
+struct FdnReadPlan
+{
+    alignas (64) const float* samples[fdnLineCount];
+    alignas (64) const float* row[fdnLineCount];
+    alignas (32) float t[fdnLineCount];
+};
+
 /** The random delay modulation of the feedback lines, one lane per line (structure of arrays for the
  * kernels). */
 struct LineModulators
@@ -48,6 +57,13 @@ struct SimdKernels
     /** The band-limited reads of all 32 lines of `bank`, line k at `delays[k]` samples (held within
         fdnShortestDelaySamples ... `longest[k]`), into `out`. */
     void (*readLines32) (const FdnLineBank& bank, const double* delays, float* out);
+    /** The band-limited reads of `count` (at most 32) consecutive samples of a run whose pushes are still
+        due: sample j reads line k at `delays[j * 32 + k]` as readLines32 would after j more pushes, into
+        `out[k * 32 + j]` (line by line). Reads whole groups of eight samples, so every delay row up to the
+        next multiple of eight must hold a number. */
+    void (*readLineRuns) (const FdnLineBank& bank, const double* delays, int count, float* out);
+    /** The 32 reads of `plan` into `out`: the arithmetic of readLines32 once the positions are resolved. */
+    void (*readPlanned32) (const FdnReadPlan& plan, float* out);
     /** 32 loop filters in place on `io`; coefficients are 7 rows of 32 lanes (a, b, c, e, f, g, gain),
         `state` 8 rows of 32 lanes. */
     void (*loopFilters32) (float* io, const float* coefficients, float* state);

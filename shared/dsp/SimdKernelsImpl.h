@@ -148,49 +148,54 @@ inline Vec8 sumEach (const Vec8* v)
            PRAXLE_SHUFFLE8 (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
-/** Where the reads of all lines start and how they interpolate. */
-struct ReadPlan
+/** positionLanes reads to resolve: their delays and their lines' limits, ring positions and rings. */
+struct ReadLanes
 {
-    alignas (64) const float* samples[fdnLineCount]; // oldest tap of each read
-    alignas (64) const float* row[fdnLineCount];     // first of the two kernel rows
-    alignas (32) float t[fdnLineCount];              // position between them
+    PositionDoubles delay;
+    PositionDoubles longest;
+    PositionIndices writeIndex;
+    PositionIndices mask;
+    PositionAddresses data;
 };
 
-// The same double-precision steps as the single read, several reads at a time.
-inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays, ReadPlan& plan)
+// The same double-precision steps as the single read, several reads at a time, into entries `first` on.
+inline void resolveReads (const ReadLanes& lanes, const float* table, ::praxle::dsp::FdnReadPlan& plan,
+                          int first)
 {
     const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
-    const PositionAddresses table = PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.table);
-    for (int line = 0; line < fdnLineCount; line += positionLanes)
-    {
-        const auto delay = loadLanes<PositionDoubles> (delays + line);
-        const auto longest = loadLanes<PositionDoubles> (bank.longest + line);
-        PositionDoubles d = delay < longest ? delay : longest;
-        d = delay >= shortest ? d : shortest; // also catches NaN, as the single read does
-        const PositionInts whole = __builtin_convertvector(d, PositionInts);
-        const PositionDoubles position =
-            (d - __builtin_convertvector(whole, PositionDoubles)) * fdnRowsPerSample;
-        const PositionInts row = __builtin_convertvector(position, PositionInts);
-        storeLanes (plan.t + line,
-                    __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles),
-                                            PositionFloats));
+    PositionDoubles d = lanes.delay < lanes.longest ? lanes.delay : lanes.longest;
+    d = lanes.delay >= shortest ? d : shortest; // also catches NaN, as the single read does
+    const PositionInts whole = __builtin_convertvector(d, PositionInts);
+    const PositionDoubles position = (d - __builtin_convertvector(whole, PositionDoubles)) * fdnRowsPerSample;
+    const PositionInts row = __builtin_convertvector(position, PositionInts);
+    storeLanes (
+        plan.t + first,
+        __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles), PositionFloats));
 
-        const PositionIndices oldest = (loadLanes<PositionIndices> (bank.writeIndex + line) -
-                                        (PositionIndices)whole - fdnOldestTapBeyondDelay) &
-                                       loadLanes<PositionIndices> (bank.mask + line);
-        storeLanes (plan.samples + line,
-                    loadLanes<PositionAddresses> (bank.data + line) +
-                        __builtin_convertvector(oldest, PositionAddresses) * sizeof (float));
-        storeLanes (plan.row + line,
-                    table + __builtin_convertvector(row, PositionAddresses) * (fdnTaps * sizeof (float)));
-    }
+    const PositionIndices oldest =
+        (lanes.writeIndex - (PositionIndices)whole - fdnOldestTapBeyondDelay) & lanes.mask;
+    storeLanes (plan.samples + first,
+                lanes.data + __builtin_convertvector(oldest, PositionAddresses) * sizeof (float));
+    storeLanes (plan.row + first,
+                reinterpret_cast<unsigned long long> (table) +
+                    __builtin_convertvector(row, PositionAddresses) * (fdnTaps * sizeof (float)));
 }
 
-inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, float* out)
+inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays,
+                       ::praxle::dsp::FdnReadPlan& plan)
 {
-    ReadPlan plan;
-    planReads (bank, delays, plan);
-    for (int group = 0; group < fdnLineCount; group += 8)
+    for (int line = 0; line < fdnLineCount; line += positionLanes)
+        resolveReads (
+            {loadLanes<PositionDoubles> (delays + line), loadLanes<PositionDoubles> (bank.longest + line),
+             loadLanes<PositionIndices> (bank.writeIndex + line),
+             loadLanes<PositionIndices> (bank.mask + line), loadLanes<PositionAddresses> (bank.data + line)},
+            bank.table, plan, line);
+}
+
+/** The reads of `plan` from entry 0 on, in `groups` groups of eight, into `out`. */
+inline void readPlannedGroups (const ::praxle::dsp::FdnReadPlan& plan, int groups, float* out)
+{
+    for (int group = 0; group < 8 * groups; group += 8)
     {
         Vec8 fromRow[8];
         Vec8 fromNext[8];
@@ -202,6 +207,47 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
         }
         const Vec8 a = sumEach (fromRow);
         store8 (out + group, a + load8 (plan.t + group) * (sumEach (fromNext) - a));
+    }
+}
+
+inline void readPlanned32Kernel (const ::praxle::dsp::FdnReadPlan& plan, float* out)
+{
+    readPlannedGroups (plan, fdnLineCount / 8, out);
+}
+
+inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, float* out)
+{
+    ::praxle::dsp::FdnReadPlan plan;
+    planReads (bank, delays, plan);
+    readPlanned32Kernel (plan, out);
+}
+
+// One line at a time, so that a line's window and kernel rows are still in L1 when its next sample reads
+// them; the reads of a sample across the lines would have evicted them. Each read is computed exactly as
+// readLines32 computes it.
+inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count,
+                                float* out)
+{
+    PositionIndices sampleOfLane{};
+    for (int lane = 0; lane < positionLanes; ++lane)
+        sampleOfLane[lane] = static_cast<unsigned> (lane);
+    const int groups = (count + 7) / 8;
+    ::praxle::dsp::FdnReadPlan plan;
+    for (int line = 0; line < fdnLineCount; ++line)
+    {
+        for (int sample = 0; sample < 8 * groups; sample += positionLanes)
+        {
+            PositionDoubles delay;
+            for (int lane = 0; lane < positionLanes; ++lane)
+                delay[lane] = delays[(sample + lane) * fdnLineCount + line];
+            resolveReads (
+                {delay, PositionDoubles{} + bank.longest[line],
+                 PositionIndices{} + bank.writeIndex[line] + static_cast<unsigned> (sample) + sampleOfLane,
+                 PositionIndices{} + bank.mask[line],
+                 PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.data[line])},
+                bank.table, plan, sample);
+        }
+        readPlannedGroups (plan, groups, out + line * fdnLineCount);
     }
 }
 
@@ -335,6 +381,7 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
     in SimdKernels' order. */
 constexpr ::praxle::dsp::SimdKernels kernelTableNamed (const char* instructionSet)
 {
-    return {instructionSet,   fdnReadKernel,   readLines32Kernel,      loopFilters32Kernel,
-            hadamard32Kernel, dotPair32Kernel, linesFromSamplesKernel, modulate32Kernel};
+    return {instructionSet,         fdnReadKernel,       readLines32Kernel, readLineRunsKernel,
+            readPlanned32Kernel,    loopFilters32Kernel, hadamard32Kernel,  dotPair32Kernel,
+            linesFromSamplesKernel, modulate32Kernel};
 }

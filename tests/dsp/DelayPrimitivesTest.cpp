@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -206,40 +207,83 @@ TEST (SimdKernels, EveryInstructionSetAgreesWithTheBaseline)
     }
 }
 
-TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
+/** Lines of several lengths, filled so that the write positions differ and some reads wrap the ring, with a
+    delay per line that covers the clamped ends, integers, fractions and NaN. */
+struct NoisyLineBank
 {
-    // Lines of several lengths, filled so that the write positions differ and some reads wrap the ring;
-    // the delays cover the clamped ends, integers, fractions and NaN.
-    std::mt19937 rng (5);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<DelayLine> lines (32);
+    std::vector<DelayLine> lines = std::vector<DelayLine> (32);
     praxle::dsp::FdnLineBank bank;
-    bank.table = praxle::dsp::FdnReadTable::oldestFirst();
     alignas (32) double delays[32];
-    for (int k = 0; k < 32; ++k)
-    {
-        lines[k].allocate (64u << (k % 4));
-        for (int i = 0; i < 300 + 37 * k; ++i)
-            lines[k].push (noise (rng));
-        const auto length = static_cast<double> (lines[k].length());
-        const double wanted[] = {
-            3.0, 24.0, 30.5, length - 25.0, length + 10.0, 24.0 + 0.61 * k, length - 40.3, std::nan ("")};
-        delays[k] = wanted[k % 8];
-        bank.data[k] = lines[k].data();
-        bank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
-        bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
-        bank.longest[k] = length - 25.0;
-    }
 
+    NoisyLineBank()
+    {
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        bank.table = praxle::dsp::FdnReadTable::oldestFirst();
+        for (int k = 0; k < 32; ++k)
+        {
+            lines[k].allocate (64u << (k % 4));
+            for (int i = 0; i < 300 + 37 * k; ++i)
+                lines[k].push (noise (rng));
+            const auto length = static_cast<double> (lines[k].length());
+            const double wanted[] = {
+                3.0, 24.0, 30.5, length - 25.0, length + 10.0, 24.0 + 0.61 * k, length - 40.3, std::nan ("")};
+            delays[k] = wanted[k % 8];
+            bank.data[k] = lines[k].data();
+            bank.mask[k] = static_cast<unsigned> (lines[k].length() - 1);
+            bank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
+            bank.longest[k] = length - 25.0;
+        }
+    }
+};
+
+std::vector<const praxle::dsp::SimdKernels*> kernelSetsOfThisCpu()
+{
+    std::vector<const praxle::dsp::SimdKernels*> sets;
     for (const auto* kernels :
          {&praxle::dsp::baselineKernels(), praxle::dsp::avx2Kernels(), praxle::dsp::avx512Kernels()})
+        if (kernels != nullptr)
+            sets.push_back (kernels);
+    return sets;
+}
+
+TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
+{
+    const NoisyLineBank lines;
+    for (const auto* kernels : kernelSetsOfThisCpu())
     {
-        if (kernels == nullptr)
-            continue;
         alignas (32) float out[32];
-        kernels->readLines32 (bank, delays, out);
+        kernels->readLines32 (lines.bank, lines.delays, out);
         for (int k = 0; k < 32; ++k)
-            EXPECT_NEAR (out[k], lines[k].readFdn (delays[k]), 1e-5f) << kernels->name << " line " << k;
+            EXPECT_NEAR (out[k], lines.lines[k].readFdn (lines.delays[k]), 1e-5f)
+                << kernels->name << " line " << k;
+    }
+}
+
+TEST (SimdKernels, ARunReadLineByLineIsBitIdenticalToItsSamplesReadOneByOne)
+{
+    // 13 samples: the last group of eight is partial; sample j reads at its own delays after j pushes.
+    NoisyLineBank lines;
+    constexpr int count = 13;
+    alignas (64) std::array<std::array<double, 32>, 32> delays{};
+    for (int j = 0; j < count; ++j)
+        for (int k = 0; k < 32; ++k)
+            delays[j][k] = lines.delays[k] + 0.37 * j;
+    for (const auto* kernels : kernelSetsOfThisCpu())
+    {
+        alignas (32) std::array<std::array<float, 32>, 32> byLine{};
+        kernels->readLineRuns (lines.bank, delays[0].data(), count, byLine[0].data());
+        praxle::dsp::FdnLineBank advanced = lines.bank;
+        for (int j = 0; j < count; ++j)
+        {
+            alignas (32) float bySample[32];
+            kernels->readLines32 (advanced, delays[j].data(), bySample);
+            for (int k = 0; k < 32; ++k)
+            {
+                EXPECT_EQ (byLine[k][j], bySample[k]) << kernels->name << " sample " << j << " line " << k;
+                advanced.writeIndex[k] = (advanced.writeIndex[k] + 1) & advanced.mask[k];
+            }
+        }
     }
 }
 
