@@ -6,6 +6,11 @@ namespace tollivar
 {
 namespace
 {
+/** What the window frames of the page with its drawer closed (the organ and its rail, layout.js's
+    content box and padding), in CSS pixels; the page reports its own shape once it runs. */
+constexpr double framedWidth = 1363.0;
+constexpr double framedClosedHeight = 1212.0;
+
 const char* findEmbeddedFile (const juce::String& fileName, int& sizeInBytes)
 {
     for (int i = 0; i < PraxleUI::namedResourceListSize; ++i)
@@ -17,6 +22,6 @@ const char* findEmbeddedFile (const juce::String& fileName, int& sizeInBytes)
 
 praxle::PluginResources embeddedResources()
 {
-    return {findEmbeddedFile, JucePlugin_VersionString};
+    return {findEmbeddedFile, JucePlugin_VersionString, framedWidth / framedClosedHeight};
 }
 } // namespace tollivar

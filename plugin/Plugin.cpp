@@ -20,7 +20,7 @@ public:
     TollivarPlugin()
         : praxle::FxProcessor ("Tollivar", tollivar::createParameterLayout(), tollivar::embeddedResources())
     {
-        lockableIds = {"mix", "output"};
+        presetLibrary().setLockableIds ({"mix", "output"});
         readControls();
     }
 
@@ -41,16 +41,11 @@ public:
         return 2.3 * (now.series ? room + hall : std::max (room, hall)) + 0.6;
     }
 
-    void prepareFx (double sampleRate, int) override
-    {
-        readControls();
-        engine.prepare (static_cast<float> (sampleRate));
-    }
+    void prepareFx (double sampleRate, int) override { engine.prepare (static_cast<float> (sampleRate)); }
 
     void processFx (juce::AudioBuffer<float>& block) override
     {
-        readControls();
-        if (const auto request = tailClearGeneration.load(); request != tailClearsTaken)
+        if (const auto request = tailClearRequests.load(); request != tailClearsTaken)
         {
             tailClearsTaken = request;
             engine.clearTails();
@@ -63,7 +58,16 @@ public:
 
     bool isResting() const noexcept override { return engine.isAsleep(); }
 
-    juce::var decayCurves() override
+    std::vector<praxle::PageFunction> pageFunctions() override
+    {
+        return {praxle::PageFunction::command ("clearTail", [this] { ++tailClearRequests; }),
+                {"decayCurves", [this] (const praxle::PageFunction::Arguments&) { return decayCurves(); }}};
+    }
+
+private:
+    /** The decay time against frequency for the page's chart, worked out from the current
+        controls off the audio thread. */
+    juce::var decayCurves()
     {
         const auto now = handles.current();
         const auto& room = now.room;
@@ -74,7 +78,6 @@ public:
         return curves.answer;
     }
 
-private:
     /** The decay curves last worked out and the controls they were worked out for. */
     struct CurvesCache
     {
@@ -89,34 +92,29 @@ private:
         return getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
     }
 
-    /** Refreshes the snapshot on the first sub-block of a host block, unless a multi-parameter
-        write is under way: then the previous snapshot stays, never a half-applied one. */
-    void readControls()
+    /** Refreshes the snapshot, unless a multi-parameter write is under way: then the previous
+        snapshot stays, never a half-applied one. */
+    void readControls() override
     {
-        if (! blockStart)
-            return;
-        bypassReadThisBlock = true;
-
         praxle::dsp::RoomHallParams next;
-        float bypass = 0.0f;
         const auto consistent = readConsistently (
             [&]
             {
                 next.generation = jumpGeneration();
-                bypass = bypassValue();
                 handles.readInto (next);
             });
-        if (! consistent)
-            return;
-        controls = next;
-        bypassed = bypass > 0.5f;
+        if (consistent)
+            controls = next;
     }
 
-    const tollivar::ControlHandles handles{parameters};
+    const tollivar::ControlHandles handles{parameterTree()};
     praxle::dsp::RoomHallEngine engine;
     praxle::dsp::RoomHallParams controls;
+    /** Bumped by every request to silence the tail (the page's menu, any thread); the audio
+        path acts once per change. */
+    std::atomic<int> tailClearRequests{0};
     /** The last tail-clear request the audio path has acted on. */
-    int tailClearsTaken = tailClearGeneration.load();
+    int tailClearsTaken = 0;
     /** Touched only by the page's calls, on the message thread. */
     CurvesCache curves;
 };

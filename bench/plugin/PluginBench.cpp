@@ -53,11 +53,9 @@ void processBlock (benchmark::State& state, Scenario scenario)
         if (switching && ++blocks % blocksPerToggle == 0)
         {
             state.PauseTiming();
-            praxle::FxProcessor::BulkWrite write (*plugin);
             juce::NamedValueSet values;
             values.set ("hall_decay", (toggled = ! toggled) ? 3.0 : 4.2268763);
-            plugin->applyValues (values, false);
-            ++plugin->valuesGeneration;
+            plugin->jumpToValues (values);
             state.ResumeTiming();
         }
         for (int c = 0; c < 2; ++c)

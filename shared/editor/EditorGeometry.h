@@ -8,8 +8,6 @@ namespace praxle::geometry
 constexpr int minimumWidth = 648;
 constexpr int maximumWidth = 1944;
 constexpr int openingWidth = 864;
-/** The page's stage (width over height) until the page reports its own. */
-constexpr double startingAspect = 1363.0 / 1212.0;
 /** Tallest window handed to the host, in pixels, whatever aspect the page reports. */
 constexpr int maximumHeight = 16384;
 

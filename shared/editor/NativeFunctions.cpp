@@ -31,6 +31,21 @@ double numberOf (const juce::var& value)
     return 0.0;
 }
 
+/** What call answers; a failure inside the framework (out of memory, a file system error) or
+    inside the effect answers undefined, so that the page's promise settles whatever happens. */
+template<typename Call>
+juce::var answered (Call&& call)
+{
+    try
+    {
+        return call();
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
 juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties)
 {
     auto object = std::make_unique<juce::DynamicObject>();
@@ -40,7 +55,7 @@ juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>
 }
 } // namespace
 
-const std::array<NativeFunctions::Entry, 18> NativeFunctions::table{{
+const std::array<NativeFunctions::Entry, 16> NativeFunctions::table{{
     {"defaults", &NativeFunctions::defaults},
     {"undo", &NativeFunctions::undo},
     {"redo", &NativeFunctions::redo},
@@ -57,48 +72,45 @@ const std::array<NativeFunctions::Entry, 18> NativeFunctions::table{{
     {"praxleLog", &NativeFunctions::praxleLog},
     {"presetLock", &NativeFunctions::presetLock},
     {"setPresetLock", &NativeFunctions::setPresetLock},
-    {"clearTail", &NativeFunctions::clearTail},
-    {"decayCurves", &NativeFunctions::decayCurves},
 }};
 
 NativeFunctions::NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog)
     : processor (processorToServe)
     , hooks (std::move (editorHooks))
     , log (std::move (pageLog))
+    , effectFunctions (processorToServe.pageFunctions())
 {
 }
 
 juce::WebBrowserComponent::Options NativeFunctions::registerWith (juce::WebBrowserComponent::Options options)
 {
-    for (const auto& entry : table)
+    for (const auto& name : names())
         options = options.withNativeFunction (
-            entry.name,
-            [this, handler = entry.handler] (const Arguments& arguments,
-                                             juce::WebBrowserComponent::NativeFunctionCompletion done)
-            { done (answer (handler, arguments)); });
+            name, [this, name] (const Arguments& arguments,
+                                juce::WebBrowserComponent::NativeFunctionCompletion done)
+            { done (call (name, arguments)); });
     return options;
-}
-
-juce::var NativeFunctions::answer (Handler handler, const Arguments& arguments)
-{
-    // The page's promise must settle whatever happens below; a failure inside the
-    // framework (out of memory, a file system error) answers undefined.
-    try
-    {
-        return (this->*handler) (arguments);
-    }
-    catch (...)
-    {
-        return {};
-    }
 }
 
 juce::var NativeFunctions::call (const juce::String& name, const Arguments& arguments)
 {
     for (const auto& entry : table)
         if (name == entry.name)
-            return answer (entry.handler, arguments);
+            return answered ([&] { return (this->*entry.handler) (arguments); });
+    for (const auto& function : effectFunctions)
+        if (name == function.name)
+            return answered ([&] { return function.answer (arguments); });
     return {};
+}
+
+juce::StringArray NativeFunctions::names() const
+{
+    juce::StringArray all;
+    for (const auto& entry : table)
+        all.add (entry.name);
+    for (const auto& function : effectFunctions)
+        all.add (function.name);
+    return all;
 }
 
 //==============================================================================
@@ -111,28 +123,16 @@ juce::var NativeFunctions::defaults (const Arguments&)
     return object.release();
 }
 
-juce::var NativeFunctions::step (bool forward)
-{
-    auto& undoManager = processor.undoManager;
-    processor.parameters.copyState(); // flushes pending values, so the step ends with them
-
-    // A preset's step marks its own jump while it is undone or redone, inside this bracket.
-    FxProcessor::BulkWrite write (processor);
-    if (forward)
-        undoManager.redo();
-    else
-        undoManager.undo();
-    return {};
-}
-
 juce::var NativeFunctions::undo (const Arguments&)
 {
-    return step (false);
+    processor.undo();
+    return {};
 }
 
 juce::var NativeFunctions::redo (const Arguments&)
 {
-    return step (true);
+    processor.redo();
+    return {};
 }
 
 juce::var NativeFunctions::getUiState (const Arguments&)
@@ -187,7 +187,7 @@ juce::var NativeFunctions::deletePreset (const Arguments& arguments)
 
 juce::var NativeFunctions::revealPresets (const Arguments&)
 {
-    const auto folder = processor.userPresetDir();
+    const auto folder = processor.presetLibrary().userPresetDir();
     folder.createDirectory();
     if (hooks.revealFolder)
         hooks.revealFolder (folder);
@@ -201,9 +201,7 @@ juce::var NativeFunctions::applyValues (const Arguments& arguments)
     if (values == nullptr)
         return {};
 
-    FxProcessor::BulkWrite write (processor);
-    processor.applyValues (values->getProperties(), false);
-    ++processor.valuesGeneration;
+    processor.jumpToValues (values->getProperties());
     return {};
 }
 
@@ -215,39 +213,30 @@ juce::var NativeFunctions::praxleLog (const Arguments& arguments)
 
 juce::var NativeFunctions::presetLock (const Arguments&)
 {
+    const auto& library = processor.presetLibrary();
     juce::Array<juce::var> ids;
-    for (const auto& id : processor.lockableIds)
+    for (const auto& id : library.lockableIds())
         ids.add (id);
-    return objectOf ({{"on", processor.presetLock()}, {"ids", ids}});
+    return objectOf ({{"on", library.presetLock()}, {"ids", ids}});
 }
 
 juce::var NativeFunctions::setPresetLock (const Arguments& arguments)
 {
     // Only a true boolean turns it on, so a missing or mistyped argument can never lock.
-    processor.setPresetLock (arguments[0].isBool() && (bool)arguments[0]);
+    processor.presetLibrary().setPresetLock (arguments[0].isBool() && (bool)arguments[0]);
     return presetLock ({});
-}
-
-juce::var NativeFunctions::clearTail (const Arguments&)
-{
-    processor.requestTailClear();
-    return {};
-}
-
-juce::var NativeFunctions::decayCurves (const Arguments&)
-{
-    return processor.decayCurves();
 }
 
 //==============================================================================
 juce::var NativeFunctions::presetList() const
 {
+    const auto& library = processor.presetLibrary();
     juce::Array<juce::var> factory, user, keep;
-    for (const auto& preset : processor.factoryPresets)
+    for (const auto& preset : library.factoryPresets())
         factory.add (processor.presetVar (preset));
-    for (const auto& preset : processor.userPresets())
+    for (const auto& preset : library.userPresets())
         user.add (processor.presetVar (preset));
-    for (const auto& id : processor.keepIds)
+    for (const auto& id : library.keepIds())
         keep.add (id);
 
     return objectOf (
@@ -260,13 +249,11 @@ juce::var NativeFunctions::presetList() const
 
 juce::var NativeFunctions::takeLevels()
 {
-    auto levels = std::make_unique<juce::DynamicObject>();
-    levels->setProperty ("in", (double)processor.inputLevel.exchange (0.0f));
-    levels->setProperty ("out", (double)processor.outputLevel.exchange (0.0f));
-    levels->setProperty ("canUndo", processor.undoManager.canUndo());
-    levels->setProperty ("canRedo", processor.undoManager.canRedo());
-    levels->setProperty ("preset", processor.presetGeneration.load());
-    processor.uiLevels (*levels);
-    return levels.release();
+    const auto peaks = processor.takePeaks();
+    return objectOf ({{"in", (double)peaks.input},
+                      {"out", (double)peaks.output},
+                      {"canUndo", processor.canUndo()},
+                      {"canRedo", processor.canRedo()},
+                      {"preset", processor.changeCounters().presetGeneration}});
 }
 } // namespace praxle

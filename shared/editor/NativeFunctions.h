@@ -9,9 +9,10 @@
 
 namespace praxle
 {
-/** The functions the page calls by name, and the "levels" object the editor sends it.
-    Every handler takes the page's arguments as they come (missing, null, of any type) and
-    converts them, never rejecting a call; registered, each answers its call exactly once. */
+/** The functions the page calls by name, and the "levels" object the editor sends it: the
+    frame's own, then the effect's (FxProcessor::pageFunctions). Every handler takes the page's
+    arguments as they come (missing, null, of any type) and converts them, never rejecting a
+    call; registered, each answers its call exactly once. */
 class NativeFunctions
 {
 public:
@@ -36,16 +37,19 @@ public:
         Handler handler;
     };
 
-    /** The functions in the order they are registered. */
-    static const std::array<Entry, 18> table;
+    /** The frame's functions in the order they are registered, before the effect's. */
+    static const std::array<Entry, 16> table;
 
     NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog);
 
-    /** Options with every function of the table registered. */
+    /** Options with every function of the table registered, then the effect's. */
     juce::WebBrowserComponent::Options registerWith (juce::WebBrowserComponent::Options options);
 
     /** Calls the function registered under name (tests); an unknown name answers undefined. */
     juce::var call (const juce::String& name, const Arguments& arguments);
+
+    /** The names of every function, in the order they are registered. */
+    juce::StringArray names() const;
 
     //==============================================================================
     /** Each ranged parameter's ID with its default as a normalised 0..1 value. */
@@ -81,26 +85,20 @@ public:
     juce::var presetLock (const Arguments&);
     /** Turns the preset lock on when argument 1 is true, else off; answers like presetLock. */
     juce::var setPresetLock (const Arguments&);
-    /** Asks the audio path to silence the effect's tail. */
-    juce::var clearTail (const Arguments&);
-    /** The effect's decay curves for the page's chart (see FxProcessor::decayCurves). */
-    juce::var decayCurves (const Arguments&);
 
     //==============================================================================
     /** { "factory", "user", "current", "keep", "version" }: the presets as the page sees them. */
     juce::var presetList() const;
 
     /** The "levels" event object: the meter peaks since the last call (taken and cleared),
-        whether undo and redo are possible, presetGeneration, and what the effect adds. */
+        whether undo and redo are possible, and presetGeneration. */
     juce::var takeLevels();
 
 private:
-    juce::var step (bool forward);
-    juce::var answer (Handler handler, const Arguments& arguments);
-
     FxProcessor& processor;
     Hooks hooks;
     PageLog log;
+    std::vector<PageFunction> effectFunctions;
 
     JUCE_DECLARE_NON_COPYABLE (NativeFunctions)
 };

@@ -44,7 +44,7 @@ WebEditor::WebEditor (FxProcessor& processorToEdit)
                   [] (const juce::File& folder) { folder.revealToUser(); }},
                  PageLog (PageLog::defaultFileFor (processorToEdit.getName())))
     , uiUrl (environmentUiUrl())
-    , aspect (geometry::startingAspect)
+    , aspect (processorToEdit.pluginResources().stageAspect)
 {
     browser = std::make_unique<Browser> (withRelays (functions.registerWith (browserOptions())), uiUrl);
     addAndMakeVisible (*browser);
@@ -73,7 +73,7 @@ juce::WebBrowserComponent::Options WebEditor::browserOptions()
 
 juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)
 {
-    auto* undoManager = &processor.undoManager;
+    auto* undoManager = processor.undoManagerForAttachments();
     for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);

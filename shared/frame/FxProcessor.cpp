@@ -32,15 +32,13 @@ FxProcessor::FxProcessor (const juce::String& pluginName,
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , keepIds (param::bypassId)
-    , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
     , name (pluginName)
     , resources (std::move (effectResources))
+    , library (pluginName, resources)
+    , parameters (*this, &undoManager, "STATE", withBypass (std::move (layout)))
     , bypassParameter (parameters.getParameter (param::bypassId))
     , bypassRaw (parameters.getRawParameterValue (param::bypassId))
 {
-    loadFactoryPresets();
-    readSettings();
 }
 
 FxProcessor::~FxProcessor() = default;
@@ -58,7 +56,7 @@ void FxProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (dryScratch.getNumChannels() != 2 || dryScratch.getNumSamples() != scratchSamples)
         dryScratch.setSize (2, scratchSamples);
 
-    blockStart = true;
+    readControls();
     prepareFx (sampleRate, scratchSamples);
 
     const auto ringLength = (size_t)getLatencySamples() + 1;
@@ -89,10 +87,17 @@ void FxProcessor::sanitiseInput (juce::AudioBuffer<float>& buffer) const
                 sample = 0.0f;
 }
 
+void FxProcessor::startBlock()
+{
+    bypassReadThisBlock = false;
+    readControls();
+}
+
 void FxProcessor::refreshBypassTarget()
 {
-    if (float bypass = 0.0f; ! bypassReadThisBlock && readConsistently ([&] { bypass = bypassValue(); }))
-        bypassed = bypass > 0.5f;
+    // An effect that reads no controls leaves the switch to be read here, on its own.
+    if (! bypassReadThisBlock)
+        readConsistently ([] {});
 
     const auto target = bypassed ? 1.0f : 0.0f;
     if (! juce::exactlyEqual (target, bypassMix.getTargetValue()))
@@ -154,7 +159,6 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
     const auto silent = buffer.hasBeenCleared();
     raisePeak (inputLevel, buffer.getMagnitude (0, numSamples));
-    bypassReadThisBlock = false;
 
     for (int start = 0; start < numSamples;)
     {
@@ -168,9 +172,10 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         }
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, length);
-        blockStart = start == 0;
+        const auto blockStart = start == 0;
+        if (blockStart)
+            startBlock();
         processFx (view);
-
         if (blockStart)
             refreshBypassTarget();
 
@@ -185,6 +190,11 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     }
 
     raisePeak (outputLevel, buffer.getMagnitude (0, numSamples));
+}
+
+FxProcessor::Peaks FxProcessor::takePeaks() noexcept
+{
+    return {inputLevel.exchange (0.0f), outputLevel.exchange (0.0f)};
 }
 
 juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const

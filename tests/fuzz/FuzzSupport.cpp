@@ -57,12 +57,12 @@ void requireLegalParameters (const FxProcessor& processor)
         const auto normalised = ranged->getValue();
         require (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
                  "normalised value finite and within 0..1");
-        const auto raw = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
+        const auto raw = processor.rawValue (ranged->getParameterID());
         const auto& range = ranged->getNormalisableRange();
         require (std::isfinite (raw) && raw >= range.start && raw <= range.end,
                  "raw value finite and within the parameter's range");
     }
-    require (processor.bulkWriteSeq.load() % 2 == 0, "no multi-parameter write left open");
+    require (processor.changeCounters().bulkWriteSeq % 2 == 0, "no multi-parameter write left open");
 }
 
 std::vector<float> normalisedValues (const FxProcessor& processor)

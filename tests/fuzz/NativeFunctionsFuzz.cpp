@@ -15,7 +15,7 @@ namespace
 /** The editor window's size as the editor computes it from the page's calls. */
 struct WindowShape
 {
-    double aspect = geometry::startingAspect;
+    double aspect = fuzz::plugin().pluginResources().stageAspect;
     int width = 0;
 
     void setStageSize (double stageWidth, double stageHeight)
@@ -82,17 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     plugin.setStateInformation (initial.getData(), (int)initial.getSize());
     const auto presets = fuzz::scratchFolder().getChildFile ("Presets");
     fuzz::emptyFolder (presets);
-    plugin.setUserPresetDir (presets);
+    plugin.presetLibrary().setUserPresetDir (presets);
 
     // Twice through in the page's order, so that undo and redo meet the changes of the
     // first round and a load can find the preset a save wrote.
     const auto& registered = bridge().options.getNativeFunctions();
-    fuzz::require (registered.size() == NativeFunctions::table.size(), "every function is registered");
+    const auto names = bridge().functions.names();
+    fuzz::require (registered.size() == (size_t)names.size(), "every function is registered");
     for (int round = 0; round < 2; ++round)
-        for (const auto& entry : NativeFunctions::table)
+        for (const auto& name : names)
         {
             int answers = 0;
-            registered.at (entry.name) (arguments, [&answers] (juce::var) { ++answers; });
+            registered.at (name) (arguments, [&answers] (juce::var) { ++answers; });
             fuzz::require (answers == 1, "a native function answers exactly once");
             fuzz::requireLegalParameters (plugin);
         }

@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto folder = fuzz::scratchFolder().getChildFile ("Presets");
     fuzz::emptyFolder (folder);
-    plugin.setUserPresetDir (folder);
+    plugin.presetLibrary().setUserPresetDir (folder);
     const auto file = folder.getChildFile (fuzzedName + ".json");
     fuzz::require (file.replaceWithData (data, size), "the input is written to the preset folder");
 
     const auto isPreset = presetfile::readObject (file).isObject();
-    const auto listed = plugin.userPresets();
+    const auto listed = plugin.presetLibrary().userPresets();
     fuzz::require (listed.size() == (isPreset ? 1u : 0u), "the listing holds the file exactly when it reads");
     for (const auto& preset : listed)
     {
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         fuzz::require (pageFormIsClean (plugin.presetVar (preset)), "the page form holds only clean values");
     }
 
-    const auto generation = plugin.presetGeneration.load();
+    const auto generation = plugin.changeCounters().presetGeneration;
     plugin.loadPreset ("user", fuzzedName);
     fuzz::requireLegalParameters (plugin);
-    fuzz::require (plugin.presetGeneration.load() - generation == (isPreset ? 1 : 0),
+    fuzz::require (plugin.changeCounters().presetGeneration - generation == (isPreset ? 1 : 0),
                    "a preset that is listed loads, one that is not changes nothing");
     return 0;
 }

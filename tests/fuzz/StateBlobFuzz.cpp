@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     plugin.setStateInformation (initial.getData(), (int)initial.getSize());
 
     const auto before = fuzz::normalisedValues (plugin);
-    const auto generation = plugin.presetGeneration.load();
+    const auto generation = plugin.changeCounters().presetGeneration;
     plugin.setStateInformation (data, (int)size);
 
-    const auto advanced = plugin.presetGeneration.load() - generation;
+    const auto advanced = plugin.changeCounters().presetGeneration - generation;
     fuzz::require (advanced == 0 || advanced == 1, "a restore advances presetGeneration at most once");
     fuzz::require (advanced == 1 || fuzz::normalisedValues (plugin) == before,
                    "a refused state changes no parameter");
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     plugin.getStateInformation (saved);
     fuzz::require (saved.getSize() > 0, "the restored state saves");
     const auto values = fuzz::normalisedValues (plugin);
-    const auto accepted = plugin.presetGeneration.load();
+    const auto accepted = plugin.changeCounters().presetGeneration;
     plugin.setStateInformation (saved.getData(), (int)saved.getSize());
-    fuzz::require (plugin.presetGeneration.load() == accepted + 1, "a saved state is accepted");
+    fuzz::require (plugin.changeCounters().presetGeneration == accepted + 1, "a saved state is accepted");
     fuzz::require (fuzz::normalisedValues (plugin) == values, "a saved state restores the same values");
 
     return 0;

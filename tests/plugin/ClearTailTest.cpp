@@ -45,6 +45,9 @@ protected:
 
     void set (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
+    /** What the page's Clear Tail command does. */
+    void clearTail() { praxle::test::callEffectFunction (*plugin, "clearTail"); }
+
     /** Processes seconds of noise at level (0: silence) and appends both output channels. */
     void run (double seconds, float level)
     {
@@ -115,7 +118,7 @@ TEST_F (ClearTail, BothPairsFallSilentWithin20msWithoutAClickOrAnAllocation)
         const auto request = now();
         const auto window = samplesIn (0.02);
 
-        plugin->requestTailClear();
+        clearTail();
         {
             praxle::test::AllocationCounter counter;
             run (0.05, 0.0f);
@@ -142,15 +145,15 @@ TEST_F (ClearTail, AFrozenTailIsClearedAndFreezeCapturesWhatPlaysAsItDoesWhenSwi
     ASSERT_GT (frozen, 1e-2f);
 
     // Cleared in silence: freeze stays on and holds the silence.
-    plugin->requestTailClear();
+    clearTail();
     const auto request = now();
     run (0.1, 0.0f);
     EXPECT_LT (peak (request + samplesIn (0.02), now()), 1e-9f);
-    EXPECT_EQ (plugin->parameters.getRawParameterValue ("freeze")->load(), 1.0f);
+    EXPECT_EQ (plugin->rawValue ("freeze"), 1.0f);
 
     // Cleared while something quieter plays: that is what freeze holds from then on.
     run (0.05, 0.05f);
-    plugin->requestTailClear();
+    clearTail();
     run (0.1, 0.05f);
     const auto inputEnd = now();
     run (0.6, 0.0f);

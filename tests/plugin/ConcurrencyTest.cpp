@@ -41,10 +41,10 @@ TEST (Concurrency, EachMeterPeakReachesTheEditorOnce)
 
     std::vector<float> taken;
     while (! done)
-        if (const auto peak = effect.inputLevel.exchange (0.0f); peak > 0.0f)
+        if (const auto peak = effect.takePeaks().input; peak > 0.0f)
             taken.push_back (peak);
     audio.join();
-    if (const auto last = effect.inputLevel.exchange (0.0f); last > 0.0f)
+    if (const auto last = effect.takePeaks().input; last > 0.0f)
         taken.push_back (last);
 
     ASSERT_FALSE (taken.empty());
@@ -68,7 +68,9 @@ TEST (Concurrency, PresetLoadsStateRestoresAndAutomationDuringProcessing)
     const auto& parameters = plugin->getParameters();
     for (int round = 0; round < 60; ++round)
     {
-        const auto& preset = plugin->factoryPresets[(size_t)round % plugin->factoryPresets.size()];
+        const auto& preset =
+            plugin->presetLibrary()
+                .factoryPresets()[(size_t)round % plugin->presetLibrary().factoryPresets().size()];
         plugin->loadPreset ("factory", preset.name);
         audio.waitForBlocks (2);
         const auto& state = states[(size_t)round % states.size()];
@@ -83,5 +85,5 @@ TEST (Concurrency, PresetLoadsStateRestoresAndAutomationDuringProcessing)
     audio.stop();
 
     EXPECT_TRUE (audio.outputWasFinite());
-    EXPECT_EQ (plugin->bulkWriteSeq.load() % 2, 0);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq % 2, 0);
 }

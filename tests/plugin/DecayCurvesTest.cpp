@@ -31,6 +31,12 @@ std::vector<double> numbers (const juce::var& array)
     return values;
 }
 
+/** The page's decay chart data, as the effect answers its native function. */
+juce::var decayCurves (praxle::FxProcessor& plugin)
+{
+    return praxle::test::callEffectFunction (plugin, "decayCurves");
+}
+
 /** A curve's time at hz, interpolated on the log-frequency axis and held beyond its ends. */
 double timeAt (const std::vector<double>& hz, const std::vector<double>& seconds, double f)
 {
@@ -75,17 +81,17 @@ TEST (DecayCurves, ThePageReceivesBothNetworksCurvesFrom100HzTo10kHzByTheModel)
 TEST (DecayCurves, AreWorkedOutAgainOnlyWhenADecayControlOrTheRateChanges)
 {
     auto plugin = makePlugin();
-    const auto first = plugin->decayCurves();
-    EXPECT_EQ (plugin->decayCurves().getDynamicObject(), first.getDynamicObject());
+    const auto first = decayCurves (*plugin);
+    EXPECT_EQ (decayCurves (*plugin).getDynamicObject(), first.getDynamicObject());
 
     setRaw (*plugin, "hall_decay", 8.0f);
-    const auto longer = plugin->decayCurves();
+    const auto longer = decayCurves (*plugin);
     EXPECT_NE (longer.getDynamicObject(), first.getDynamicObject());
     EXPECT_GT ((double)longer["hall"][48], (double)first["hall"][48]);
     EXPECT_EQ (longer["room"][48], first["room"][48]);
 
     plugin->setRateAndBufferSizeDetails (96000.0, 512);
-    EXPECT_NE (plugin->decayCurves().getDynamicObject(), longer.getDynamicObject());
+    EXPECT_NE (decayCurves (*plugin).getDynamicObject(), longer.getDynamicObject());
 }
 
 TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
@@ -119,7 +125,7 @@ TEST (DecayCurves, AgreeWithTheT30OfRenderedImpulseResponsesInOctaveBands)
                                         {"treblexover", c.trebleXover}})
             setRaw (*plugin, id, value);
         plugin->setRateAndBufferSizeDetails (rate, 512);
-        const auto answer = plugin->decayCurves();
+        const auto answer = decayCurves (*plugin);
         const auto hz = numbers (answer["hz"]);
         const auto seconds = numbers (answer[prefix.toRawUTF8()]);
 

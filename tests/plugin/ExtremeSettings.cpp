@@ -105,7 +105,7 @@ std::vector<Window> render (const ExtremeCase& c)
 {
     auto plugin = makePlugin();
     for (const auto& setting : c.settings)
-        plugin->parameters.getParameter (setting.id)->setValueNotifyingHost (setting.normalised);
+        plugin->findParameter (setting.id)->setValueNotifyingHost (setting.normalised);
     plugin->prepareToPlay (sampleRate, blockSize);
 
     std::vector<Window> windows ((size_t)c.seconds);

@@ -191,12 +191,13 @@ TEST (FxProcessor, MetersHoldThePeakUntilRead)
     process (effect, loud);
     process (effect, soft);
 
-    EXPECT_FLOAT_EQ (effect.inputLevel.exchange (0.0f), 0.8f);
-    EXPECT_FLOAT_EQ (effect.outputLevel.exchange (0.0f), 0.4f);
-    EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
+    const auto peaks = effect.takePeaks();
+    EXPECT_FLOAT_EQ (peaks.input, 0.8f);
+    EXPECT_FLOAT_EQ (peaks.output, 0.4f);
+    EXPECT_EQ (effect.takePeaks().input, 0.0f);
 
     auto cleared = constantBuffer (2, 64, 0.9f);
     cleared.clear();
     process (effect, cleared);
-    EXPECT_EQ (effect.inputLevel.exchange (0.0f), 0.0f);
+    EXPECT_EQ (effect.takePeaks().input, 0.0f);
 }

@@ -23,14 +23,7 @@ protected:
 
     void setRaw (const char* id, float value) { praxle::test::setRaw (*plugin, id, value); }
 
-    /** A knob drag as the page's relays make it: its own undo step, then the value, which
-        the parameter tree's timer writes into the tree a moment later. */
-    void drag (const char* id, float value)
-    {
-        plugin->undoManager.beginNewTransaction();
-        setRaw (id, value);
-        plugin->parameters.copyState();
-    }
+    void drag (const char* id, float value) { praxle::test::drag (*plugin, id, value); }
 
     juce::var call (const char* name, const Arguments& arguments = {})
     {
@@ -72,10 +65,7 @@ TEST_F (NativeFunctionsTest, EveryFunctionIsRegisteredUnderItsNameWithTheNewestL
         "defaults",       "undo",      "redo",       "getUiState",    "setUiState",   "setStageSize",
         "setWindowWidth", "presets",   "loadPreset", "savePreset",    "deletePreset", "revealPresets",
         "applyValues",    "praxleLog", "presetLock", "setPresetLock", "clearTail",    "decayCurves"};
-    juce::StringArray inOrder;
-    for (const auto& entry : NativeFunctions::table)
-        inOrder.add (entry.name);
-    EXPECT_EQ (inOrder, expected);
+    EXPECT_EQ (functions.names(), expected);
 
     const auto options = functions.registerWith ({});
     juce::StringArray registered;
@@ -109,7 +99,7 @@ TEST_F (NativeFunctionsTest, UiStateIsTextThatTravelsWithTheSavedState)
     EXPECT_EQ (call ("getUiState"), juce::var (""));
     const juce::String state = R"({"drawer":true,"size":1296,"ab":{"a":{},"b":null}})";
     EXPECT_TRUE (call ("setUiState", {state}).isVoid());
-    EXPECT_FALSE (plugin->undoManager.canUndo());
+    EXPECT_FALSE (plugin->canUndo());
 
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
@@ -128,9 +118,9 @@ TEST_F (NativeFunctionsTest, PresetListHasItsRecordShape)
 {
     const auto list = call ("presets");
     EXPECT_EQ (keysOf (list), juce::StringArray ({"factory", "user", "current", "keep", "version"}));
-    EXPECT_EQ (list["factory"].size(), (int)plugin->factoryPresets.size());
+    EXPECT_EQ (list["factory"].size(), (int)plugin->presetLibrary().factoryPresets().size());
     EXPECT_EQ (namesIn (list["factory"])[0], "Default");
-    EXPECT_EQ (list["factory"][1], plugin->presetVar (plugin->factoryPresets[1]));
+    EXPECT_EQ (list["factory"][1], plugin->presetVar (plugin->presetLibrary().factoryPresets()[1]));
     EXPECT_EQ (list["user"].size(), 0);
     EXPECT_EQ (list["current"]["kind"], juce::var ("factory"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Default"));
@@ -146,54 +136,54 @@ TEST_F (NativeFunctionsTest, UndoAfterALoadRestoresOneStepAndAdvancesThePresetNu
     EXPECT_EQ (raw ("routing"), 1.0f);
     EXPECT_NEAR (raw ("mix"), 0.25f, 1e-6f);
 
-    const auto generation = plugin->presetGeneration.load();
-    const auto sequence = plugin->bulkWriteSeq.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
+    const auto sequence = plugin->changeCounters().bulkWriteSeq;
     EXPECT_TRUE (call ("undo").isVoid());
     EXPECT_NEAR (raw ("mix"), 0.8f, 1e-6f);
     EXPECT_EQ (raw ("routing"), 0.0f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 1);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence + 2);
     EXPECT_EQ (plugin->presetKind(), "factory");
     EXPECT_EQ (plugin->presetName(), "Vocal Glow");
     EXPECT_EQ ((int)functions.takeLevels()["preset"], generation + 1);
 
     call ("redo");
     EXPECT_NEAR (raw ("mix"), 0.25f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 2);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 4);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 2);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence + 4);
 }
 
 TEST_F (NativeFunctionsTest, UndoOfAKnobDragKeepsThePresetNumber)
 {
     drag ("mix", 0.7f);
     drag ("mix", 0.1f);
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     call ("undo");
     EXPECT_NEAR (raw ("mix"), 0.7f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation);
     call ("redo");
     EXPECT_NEAR (raw ("mix"), 0.1f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation);
-    EXPECT_EQ (plugin->bulkWriteSeq.load() % 2, 0);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq % 2, 0);
 }
 
 TEST_F (NativeFunctionsTest, ApplyValuesChangesOnlyTheListedValuesAsOneStep)
 {
     setRaw ("room_size", 0.6f);
-    plugin->undoManager.clearUndoHistory();
+    plugin->undoManagerForAttachments()->clearUndoHistory();
     const auto before = call ("presets");
-    const auto sequence = plugin->bulkWriteSeq.load();
+    const auto sequence = plugin->changeCounters().bulkWriteSeq;
 
     EXPECT_TRUE (call ("applyValues", {juce::JSON::parse (R"({"mix": 0.5, "nonsense": 3})")}).isVoid());
     EXPECT_NEAR (raw ("mix"), 0.5f, 1e-6f);
     EXPECT_NEAR (raw ("room_size"), 0.6f, 1e-6f);
-    EXPECT_EQ (plugin->valuesGeneration.load(), 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_EQ (plugin->changeCounters().valuesGeneration, 1);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence + 2);
 
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     call ("undo");
     EXPECT_NEAR (raw ("mix"), 0.3f, 1e-6f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 1);
     EXPECT_EQ (call ("presets")["current"], before["current"]);
 }
 
@@ -205,14 +195,14 @@ TEST_F (NativeFunctionsTest, ApplyValuesIgnoresAnythingButAnObject)
         call ("applyValues", {value});
     call ("applyValues");
     EXPECT_NEAR (raw ("mix"), 0.3f, 1e-6f);
-    EXPECT_EQ (plugin->valuesGeneration.load(), 0);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), 0);
-    EXPECT_FALSE (plugin->undoManager.canUndo());
+    EXPECT_EQ (plugin->changeCounters().valuesGeneration, 0);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, 0);
+    EXPECT_FALSE (plugin->canUndo());
 }
 
 TEST_F (NativeFunctionsTest, SavingMakesTheUserPresetCurrentAndAnswersItsName)
 {
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     const auto list = call ("savePreset", {"Hall A"});
     EXPECT_EQ (keysOf (list), juce::StringArray ({"factory", "user", "current", "keep", "version", "saved"}));
     EXPECT_EQ (namesIn (list["user"]), juce::StringArray ("Hall A"));
@@ -265,10 +255,10 @@ TEST_F (NativeFunctionsTest, WindowFunctionsPassSizesToTheEditor)
 
 TEST_F (NativeFunctionsTest, RevealCreatesThePresetFolderAndShowsIt)
 {
-    EXPECT_FALSE (plugin->userPresetDir().exists());
+    EXPECT_FALSE (plugin->presetLibrary().userPresetDir().exists());
     EXPECT_TRUE (call ("revealPresets").isVoid());
-    EXPECT_TRUE (plugin->userPresetDir().isDirectory());
-    EXPECT_EQ (revealed, std::vector<juce::File>{plugin->userPresetDir()});
+    EXPECT_TRUE (plugin->presetLibrary().userPresetDir().isDirectory());
+    EXPECT_EQ (revealed, std::vector<juce::File>{plugin->presetLibrary().userPresetDir()});
 }
 
 TEST_F (NativeFunctionsTest, PraxleLogAppendsToThePageLog)
@@ -285,32 +275,23 @@ TEST_F (NativeFunctionsTest, PraxleLogAppendsToThePageLog)
     EXPECT_TRUE (lines[2].endsWith ("\r"));
 }
 
-namespace
+TEST (NativeFunctionsLevels, LevelsAreTakenOnce)
 {
-/** An effect that adds its own entry to the "levels" object. */
-class EffectWithLevels : public TestEffect
-{
-public:
-    void uiLevels (juce::DynamicObject& levels) const override { levels.setProperty ("gain", 2); }
-};
-} // namespace
-
-TEST (NativeFunctionsLevels, LevelsAreTakenOnceAndEffectsCanAddTheirOwn)
-{
-    EffectWithLevels effect;
+    TestEffect effect;
     NativeFunctions functions{effect, {}, praxle::PageLog (juce::File())};
-    effect.inputLevel = 0.5f;
-    effect.outputLevel = 0.25f;
-    effect.undoManager.beginNewTransaction();
-    effect.setBypass (true);
-    effect.parameters.copyState();
-    ++effect.presetGeneration;
+    effect.outputGain = 0.5f;
+    effect.prepareToPlay (48000.0, 64);
+    auto block = constantBuffer (2, 64, 0.5f);
+    juce::MidiBuffer midi;
+    effect.processBlock (block, midi);
+    praxle::test::drag (effect, "bypass", 1.0f);
+    effect.setCurrentPreset ("factory", "Default");
 
     const auto first = functions.takeLevels();
     EXPECT_EQ (juce::JSON::toString (first, true),
-               R"({"in": 0.5, "out": 0.25, "canUndo": true, "canRedo": false, "preset": 1, "gain": 2})");
+               R"({"in": 0.5, "out": 0.25, "canUndo": true, "canRedo": false, "preset": 1})");
     EXPECT_TRUE (first["in"].isDouble());
-    EXPECT_EQ (effect.inputLevel.load(), 0.0f);
+    EXPECT_EQ (effect.takePeaks().input, 0.0f);
 
     const auto second = functions.takeLevels();
     EXPECT_EQ ((double)second["in"], 0.0);
@@ -398,19 +379,19 @@ private:
 TEST_F (NativeFunctionsTest, EveryCallIsAnsweredOnceWhateverTheArguments)
 {
     const auto options = functions.registerWith ({});
+    const auto names = functions.names();
     ArgumentMaker make (20240611);
     std::mt19937 order (7);
     for (int call = 0; call < 3000; ++call)
     {
-        const auto& entry = NativeFunctions::table[order() % NativeFunctions::table.size()];
+        const auto name = names[(int)(order() % (unsigned)names.size())];
         const auto arguments = make.list();
         int answers = 0;
-        options.getNativeFunctions().at (entry.name) (arguments, [&answers] (juce::var) { ++answers; });
-        ASSERT_EQ (answers, 1) << entry.name << " "
-                               << juce::JSON::toString (arguments, true).substring (0, 200);
+        options.getNativeFunctions().at (name) (arguments, [&answers] (juce::var) { ++answers; });
+        ASSERT_EQ (answers, 1) << name << " " << juce::JSON::toString (arguments, true).substring (0, 200);
     }
 
-    EXPECT_EQ (plugin->bulkWriteSeq.load() % 2, 0);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq % 2, 0);
     for (auto* parameter : plugin->getParameters())
     {
         const auto value = parameter->getValue();

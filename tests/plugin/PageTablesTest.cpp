@@ -30,8 +30,10 @@ TEST (PageTables, ThePageBindsExactlyTheNativeFunctionsTheEditorRegisters)
     for (std::sregex_iterator it (list.begin(), list.end(), name), end; it != end; ++it)
         pageNames.push_back ((*it)[1].str());
 
+    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
+    const praxle::NativeFunctions functions{*plugin, {}, praxle::PageLog (juce::File())};
     std::vector<std::string> registered;
-    for (const auto& entry : praxle::NativeFunctions::table)
-        registered.emplace_back (entry.name);
+    for (const auto& name : functions.names())
+        registered.push_back (name.toStdString());
     EXPECT_EQ (pageNames, registered);
 }

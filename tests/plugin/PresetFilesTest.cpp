@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (root.createDirectory());
-        plugin->setUserPresetDir (folder);
+        plugin->presetLibrary().setUserPresetDir (folder);
     }
 
     void TearDown() override { root.deleteRecursively(); }
@@ -32,7 +32,7 @@ protected:
     juce::StringArray listedNames() const
     {
         juce::StringArray names;
-        for (const auto& preset : plugin->userPresets())
+        for (const auto& preset : plugin->presetLibrary().userPresets())
             names.add (preset.name);
         return names;
     }
@@ -65,19 +65,20 @@ protected:
 
 TEST_F (PresetFiles, TheFolderIsInTheMusicFolderUnlessRedirected)
 {
-    plugin->setUserPresetDir ({});
-    EXPECT_EQ (plugin->userPresetDir(), juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                                            .getChildFile ("Praxle Audio/Tollivar/Presets"));
-    plugin->setUserPresetDir (folder);
-    EXPECT_EQ (plugin->userPresetDir(), folder);
-    EXPECT_TRUE (plugin->userPresets().empty()); // the folder does not exist yet
+    plugin->presetLibrary().setUserPresetDir ({});
+    EXPECT_EQ (plugin->presetLibrary().userPresetDir(),
+               juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                   .getChildFile ("Praxle Audio/Tollivar/Presets"));
+    plugin->presetLibrary().setUserPresetDir (folder);
+    EXPECT_EQ (plugin->presetLibrary().userPresetDir(), folder);
+    EXPECT_TRUE (plugin->presetLibrary().userPresets().empty()); // the folder does not exist yet
 }
 
 TEST_F (PresetFiles, ASavedFileHasTheDocumentedLayout)
 {
     setRaw ("routing", 1.0f);
     setRaw ("room_decay", 0.41227456f);
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     ASSERT_EQ (plugin->savePreset ("Hall A"), "Hall A");
 
     const auto file = folder.getChildFile ("Hall A.json");
@@ -105,7 +106,7 @@ TEST_F (PresetFiles, ASavedFileHasTheDocumentedLayout)
 
     EXPECT_EQ (plugin->presetKind(), "user");
     EXPECT_EQ (plugin->presetName(), "Hall A");
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 1);
     EXPECT_EQ (filesBelowRoot(), juce::StringArray ("Presets/Hall A.json")) << "no temporary file is left";
 }
 
@@ -145,10 +146,10 @@ TEST_F (PresetFiles, TypedNamesAreCleanedUp)
     };
     for (const auto& c : cases)
     {
-        const auto generation = plugin->presetGeneration.load();
+        const auto generation = plugin->changeCounters().presetGeneration;
         EXPECT_EQ (plugin->savePreset (c.typed), c.saved) << c.typed;
         if (c.saved.isEmpty())
-            EXPECT_EQ (plugin->presetGeneration.load(), generation) << c.typed;
+            EXPECT_EQ (plugin->changeCounters().presetGeneration, generation) << c.typed;
         else
             EXPECT_TRUE (folder.getChildFile (c.saved + ".json").existsAsFile()) << c.typed;
     }
@@ -205,16 +206,16 @@ TEST_F (PresetFiles, DeletingTheCurrentPresetMakesTheFirstFactoryPresetCurrent)
 
     plugin->deletePreset ("Other");
     EXPECT_EQ (plugin->presetName(), "Mine");
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     plugin->deletePreset ("Nowhere");
     plugin->deletePreset (" Mine"); // deleting does not trim
-    EXPECT_EQ (plugin->presetGeneration.load(), generation);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation);
 
     plugin->deletePreset ("Mine");
     EXPECT_EQ (plugin->presetKind(), "factory");
     EXPECT_EQ (plugin->presetName(), "Default");
     EXPECT_EQ (currentSound(), sound);
-    EXPECT_TRUE (plugin->userPresets().empty());
+    EXPECT_TRUE (plugin->presetLibrary().userPresets().empty());
 }
 
 TEST_F (PresetFiles, DamagedOrHandWrittenFilesListOrAreSkipped)
@@ -278,7 +279,7 @@ TEST_F (PresetFiles, AFailedSaveKeepsTheOldFileAndTheCurrentPreset)
 
     // A preset folder that cannot be made fails the same way.
     ASSERT_TRUE (root.getChildFile ("file").replaceWithText ("x"));
-    plugin->setUserPresetDir (root.getChildFile ("file/Presets"));
+    plugin->presetLibrary().setUserPresetDir (root.getChildFile ("file/Presets"));
     EXPECT_EQ (plugin->savePreset ("Anything"), "");
     EXPECT_EQ (plugin->presetName(), "Crypt");
 }

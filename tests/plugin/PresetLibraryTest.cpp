@@ -62,14 +62,14 @@ TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
         {"Seasick Choir", "Wild"},
     };
     auto plugin = makePlugin();
-    ASSERT_EQ (plugin->factoryPresets.size(), std::size (expected));
+    ASSERT_EQ (plugin->presetLibrary().factoryPresets().size(), std::size (expected));
     for (size_t i = 0; i < std::size (expected); ++i)
     {
-        EXPECT_EQ (plugin->factoryPresets[i].name, expected[i].first);
-        EXPECT_EQ (plugin->factoryPresets[i].category, expected[i].second);
+        EXPECT_EQ (plugin->presetLibrary().factoryPresets()[i].name, expected[i].first);
+        EXPECT_EQ (plugin->presetLibrary().factoryPresets()[i].category, expected[i].second);
     }
-    EXPECT_TRUE (plugin->factoryPresets[0].values.isEmpty());
-    EXPECT_EQ (plugin->keepIds, juce::StringArray ("bypass"));
+    EXPECT_TRUE (plugin->presetLibrary().factoryPresets()[0].values.isEmpty());
+    EXPECT_EQ (plugin->presetLibrary().keepIds(), juce::StringArray ("bypass"));
 }
 
 // Keys that name no parameter are silently ignored when a preset is applied, so a typo
@@ -77,10 +77,10 @@ TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
 TEST (FactoryPresets, EveryValueNamesAParameterAndLiesInsideItsRange)
 {
     auto plugin = makePlugin();
-    for (const auto& preset : plugin->factoryPresets)
+    for (const auto& preset : plugin->presetLibrary().factoryPresets())
         for (const auto& [id, value] : preset.values)
         {
-            auto* p = plugin->parameters.getParameter (id.toString());
+            auto* p = plugin->findParameter (id.toString());
             ASSERT_NE (p, nullptr) << preset.name << ": " << id.toString();
             EXPECT_FALSE (id.toString() == "bypass" || id.toString() == "freeze") << preset.name;
             if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
@@ -98,7 +98,7 @@ TEST (FactoryPresets, EveryValueNamesAParameterAndLiesInsideItsRange)
 TEST (FactoryPresets, LoadingSetsListedValuesAndDefaultsForTheRestButLeavesBypass)
 {
     auto plugin = makePlugin();
-    for (const auto& preset : plugin->factoryPresets)
+    for (const auto& preset : plugin->presetLibrary().factoryPresets())
     {
         moveEverything (*plugin);
         plugin->loadPreset ("factory", preset.name);
@@ -117,7 +117,8 @@ TEST (FactoryPresets, LoadingSetsListedValuesAndDefaultsForTheRestButLeavesBypas
         }
         EXPECT_EQ (plugin->presetKind(), "factory");
         EXPECT_EQ (plugin->presetName(), preset.name);
-        EXPECT_EQ (plugin->factoryPresets[(size_t)plugin->getCurrentProgram()].name, preset.name);
+        EXPECT_EQ (plugin->presetLibrary().factoryPresets()[(size_t)plugin->getCurrentProgram()].name,
+                   preset.name);
     }
     plugin->loadPreset ("factory", "Vocal Glow");
     EXPECT_EQ (raw (*plugin, "routing"), 1.0f);
@@ -128,18 +129,18 @@ TEST (Presets, LoadingAnnouncesItselfOnceAndUnknownNamesChangeNothing)
 {
     auto plugin = makePlugin();
     setRaw (*plugin, "mix", 0.8f);
-    const auto generation = plugin->presetGeneration.load();
-    const auto sequence = plugin->bulkWriteSeq.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
+    const auto sequence = plugin->changeCounters().bulkWriteSeq;
     for (const auto& [kind, name] : {std::pair ("factory", "cathedral"), std::pair ("factory", "Nowhere"),
                                      std::pair ("user", "Nowhere"), std::pair ("Factory", "Cathedral")})
         plugin->loadPreset (kind, name);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.8f);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence);
 
     plugin->loadPreset ("factory", "Cathedral");
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 1);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence + 2);
 }
 
 TEST (Presets, ValuesInPresetFormBecomeLegalParameterValues)
@@ -202,7 +203,7 @@ TEST (Presets, ValuesEqualToTheCurrentOnesReachNeitherHostNorUndo)
 {
     auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Stone Hall");
-    plugin->undoManager.clearUndoHistory();
+    plugin->undoManagerForAttachments()->clearUndoHistory();
     HostEars ears;
     plugin->addListener (&ears);
 
@@ -213,7 +214,7 @@ TEST (Presets, ValuesEqualToTheCurrentOnesReachNeitherHostNorUndo)
 
     EXPECT_EQ (ears.changes, 0);
     EXPECT_EQ (ears.gestures, 0);
-    EXPECT_FALSE (plugin->undoManager.canUndo());
+    EXPECT_FALSE (plugin->canUndo());
     plugin->removeListener (&ears);
 }
 
@@ -221,19 +222,18 @@ TEST (Presets, LoadingAPresetIsUndoneInOneStep)
 {
     auto plugin = makePlugin();
     plugin->loadPreset ("factory", "Holy Moly");
-    plugin->undoManager.beginNewTransaction ("Knob");
-    setRaw (*plugin, "mix", 0.77f);
-    plugin->parameters.copyState(); // the editor's timer would flush the knob into its own step
+    praxle::test::drag (*plugin, "mix", 0.77f);
     const auto before = currentSound (*plugin);
 
     plugin->loadPreset ("factory", "Cathedral");
-    EXPECT_EQ (plugin->undoManager.getUndoDescription(), "Preset");
-    ASSERT_TRUE (plugin->undoManager.undo());
+    EXPECT_EQ (plugin->undoManagerForAttachments()->getUndoDescription(), "Preset");
+    plugin->undo();
 
     EXPECT_EQ (currentSound (*plugin), before);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.77f);
     EXPECT_EQ (plugin->presetName(), "Cathedral"); // the recorded preset is not part of the step
-    ASSERT_TRUE (plugin->undoManager.redo());
+    ASSERT_TRUE (plugin->canRedo());
+    plugin->redo();
     EXPECT_FLOAT_EQ (raw (*plugin, "hall_decay"), 9.4692824f);
 }
 

@@ -63,7 +63,7 @@ TEST_F (PresetLock, EveryKindOfPresetLoadKeepsMixAndOutputOnlyWhileLocked)
     };
     for (const bool locked : {true, false})
     {
-        plugin->setPresetLock (locked);
+        plugin->presetLibrary().setPresetLock (locked);
         for (const auto& load : loads)
         {
             plugin->setCurrentProgram (0);
@@ -80,7 +80,7 @@ TEST_F (PresetLock, ABUndoRedoAndRestoreSetEveryValueTheyHoldWhileLocked)
     setLevels (*plugin);
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
-    plugin->setPresetLock (true);
+    plugin->presetLibrary().setPresetLock (true);
 
     // A/B: the page applies a whole sound, levels included.
     auto sound = std::make_unique<juce::DynamicObject>();
@@ -102,18 +102,14 @@ TEST_F (PresetLock, ABUndoRedoAndRestoreSetEveryValueTheyHoldWhileLocked)
 TEST_F (PresetLock, UndoingALockedLoadRestoresWhatTheLoadChangedAndLeavesTheLevels)
 {
     setLevels (*plugin);
-    plugin->setPresetLock (true);
+    plugin->presetLibrary().setPresetLock (true);
     functions.call ("loadPreset", Arguments{"factory", "Cathedral"});
     ASSERT_NEAR (raw (*plugin, "hall_decay"), 9.4692824f, 1e-3f);
 
     // The levels move after the load, as the user's own step; undoing the load then takes back
     // only what it set, so the levels stay where the user put them.
-    plugin->undoManager.beginNewTransaction();
-    setRaw (*plugin, "mix", 0.6f);
-    plugin->parameters.copyState();
-    plugin->undoManager.beginNewTransaction();
-    setRaw (*plugin, "hall_decay", 3.0f);
-    plugin->parameters.copyState();
+    praxle::test::drag (*plugin, "mix", 0.6f);
+    praxle::test::drag (*plugin, "hall_decay", 3.0f);
     functions.call ("undo", {}); // Hall Decay back to the preset's
     EXPECT_NEAR (raw (*plugin, "hall_decay"), 9.4692824f, 1e-3f);
     functions.call ("undo", {}); // the mix step
@@ -124,20 +120,20 @@ TEST_F (PresetLock, UndoingALockedLoadRestoresWhatTheLoadChangedAndLeavesTheLeve
 
 TEST_F (PresetLock, TheStateCarriesItsOwnChoiceAndAStateWithoutOneReadsAsOff)
 {
-    plugin->setPresetLock (true);
+    plugin->presetLibrary().setPresetLock (true);
     juce::MemoryBlock locked;
     plugin->getStateInformation (locked);
-    plugin->setPresetLock (false);
+    plugin->presetLibrary().setPresetLock (false);
     juce::MemoryBlock unlocked;
     plugin->getStateInformation (unlocked);
 
     // An instance that starts locked (the settings say so) takes each state's own choice.
     auto other = makePlugin();
-    other->setPresetLock (true);
+    other->presetLibrary().setPresetLock (true);
     other->setStateInformation (unlocked.getData(), (int)unlocked.getSize());
-    EXPECT_FALSE (other->presetLock());
+    EXPECT_FALSE (other->presetLibrary().presetLock());
     other->setStateInformation (locked.getData(), (int)locked.getSize());
-    EXPECT_TRUE (other->presetLock());
+    EXPECT_TRUE (other->presetLibrary().presetLock());
 
     // A state saved before the lock existed.
     const auto xml = juce::AudioProcessor::getXmlFromBinary (locked.getData(), (int)locked.getSize());
@@ -146,24 +142,24 @@ TEST_F (PresetLock, TheStateCarriesItsOwnChoiceAndAStateWithoutOneReadsAsOff)
     juce::MemoryBlock old;
     juce::AudioProcessor::copyXmlToBinary (*xml, old);
     other->setStateInformation (old.getData(), (int)old.getSize());
-    EXPECT_FALSE (other->presetLock());
+    EXPECT_FALSE (other->presetLibrary().presetLock());
 }
 
 TEST_F (PresetLock, ANewInstanceStartsWithTheLastChoiceMadeInAnyInstance)
 {
-    EXPECT_FALSE (plugin->settingsFile().exists());
-    EXPECT_FALSE (makePlugin()->presetLock()); // no settings file yet
-    plugin->setPresetLock (true);
-    EXPECT_EQ (plugin->settingsFile(), root.getChildFile ("settings.json"));
-    EXPECT_TRUE (makePlugin()->presetLock());
-    makePlugin()->setPresetLock (false);
-    EXPECT_FALSE (makePlugin()->presetLock());
-    EXPECT_TRUE (plugin->presetLock()); // a running instance keeps its own
+    EXPECT_FALSE (plugin->presetLibrary().settingsFile().exists());
+    EXPECT_FALSE (makePlugin()->presetLibrary().presetLock()); // no settings file yet
+    plugin->presetLibrary().setPresetLock (true);
+    EXPECT_EQ (plugin->presetLibrary().settingsFile(), root.getChildFile ("settings.json"));
+    EXPECT_TRUE (makePlugin()->presetLibrary().presetLock());
+    makePlugin()->presetLibrary().setPresetLock (false);
+    EXPECT_FALSE (makePlugin()->presetLibrary().presetLock());
+    EXPECT_TRUE (plugin->presetLibrary().presetLock()); // a running instance keeps its own
 }
 
 TEST_F (PresetLock, ADamagedSettingsFileReadsAsOffAndOnlyTheLockIsRewritten)
 {
-    const auto file = plugin->settingsFile();
+    const auto file = plugin->presetLibrary().settingsFile();
     ASSERT_TRUE (root.createDirectory());
     const std::string damaged[] = {"",
                                    "{",
@@ -175,21 +171,21 @@ TEST_F (PresetLock, ADamagedSettingsFileReadsAsOffAndOnlyTheLockIsRewritten)
     for (const auto& bytes : damaged)
     {
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        EXPECT_FALSE (makePlugin()->presetLock()) << bytes;
+        EXPECT_FALSE (makePlugin()->presetLibrary().presetLock()) << bytes;
     }
 
     // Entries of a readable file that are not the lock stay as they were.
     ASSERT_TRUE (file.replaceWithText ("{\"theme\": \"dark\", \"presetLock\": false}"));
-    plugin->setPresetLock (true);
+    plugin->presetLibrary().setPresetLock (true);
     const auto stored = juce::JSON::parse (file);
     EXPECT_EQ (stored["theme"].toString(), "dark");
-    EXPECT_TRUE (makePlugin()->presetLock());
+    EXPECT_TRUE (makePlugin()->presetLibrary().presetLock());
 
     // A settings file that cannot be written still leaves the choice with this instance.
     ASSERT_TRUE (file.deleteFile());
     ASSERT_TRUE (file.getChildFile ("keep").create()); // a folder with something in it is never replaced
-    plugin->setPresetLock (false);
-    EXPECT_FALSE (plugin->presetLock());
+    plugin->presetLibrary().setPresetLock (false);
+    EXPECT_FALSE (plugin->presetLibrary().presetLock());
     EXPECT_TRUE (file.isDirectory());
 }
 
@@ -201,11 +197,11 @@ TEST_F (PresetLock, ThePageReadsAndSetsTheLockWithTheIdsItKeeps)
     EXPECT_EQ (*answer["ids"].getArray(), (juce::Array<juce::var>{"mix", "output"}));
 
     EXPECT_EQ (functions.call ("setPresetLock", Arguments{true})["on"], juce::var (true));
-    EXPECT_TRUE (plugin->presetLock());
+    EXPECT_TRUE (plugin->presetLibrary().presetLock());
     // Only a true boolean locks: anything else the page might send unlocks.
     for (const auto& argument : {juce::var ("true"), juce::var (1), juce::var()})
     {
-        plugin->setPresetLock (true);
+        plugin->presetLibrary().setPresetLock (true);
         EXPECT_EQ (functions.call ("setPresetLock", Arguments{argument})["on"], juce::var (false));
     }
 }

@@ -36,7 +36,7 @@ juce::var describe (FxProcessor& plugin)
         {
             auto entry = std::make_unique<juce::DynamicObject>();
             const auto id = ranged->getParameterID();
-            entry->setProperty ("value", (double)plugin.parameters.getRawParameterValue (id)->load());
+            entry->setProperty ("value", (double)plugin.rawValue (id));
             entry->setProperty ("normalised", (double)ranged->getValue());
             parameters->setProperty (id, entry.release());
         }
@@ -45,7 +45,7 @@ juce::var describe (FxProcessor& plugin)
     object->setProperty ("presetKind", plugin.presetKind());
     object->setProperty ("presetName", plugin.presetName());
     object->setProperty ("ui", plugin.uiState());
-    object->setProperty ("presetLock", plugin.presetLock());
+    object->setProperty ("presetLock", plugin.presetLibrary().presetLock());
     object->setProperty ("program", plugin.getCurrentProgram());
     object->setProperty ("parameters", parameters.release());
     return object.release();
@@ -58,7 +58,7 @@ std::unique_ptr<FxProcessor> load (const juce::String& kind, const juce::File& s
     if (kind == "settings")
     {
         // The settings are read when an instance is made, so they go where a first instance looks.
-        const auto target = makePlugin (presets)->settingsFile();
+        const auto target = makePlugin (presets)->presetLibrary().settingsFile();
         target.getParentDirectory().createDirectory();
         stored.copyFileTo (target);
         return makePlugin (presets);

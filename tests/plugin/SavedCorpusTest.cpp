@@ -89,7 +89,7 @@ protected:
             return;
         for (const auto& [id, entry] : stored->getProperties())
         {
-            auto* parameter = plugin.parameters.getParameter (id.toString());
+            auto* parameter = plugin.findParameter (id.toString());
             ASSERT_NE (parameter, nullptr) << "the stored parameter " << id.toString() << " is gone";
             EXPECT_EQ (parameter->getValue(), (float)(double)entry["normalised"]) << id.toString();
             EXPECT_FLOAT_EQ (raw (plugin, id.toString().toRawUTF8()), (float)(double)entry["value"])

@@ -84,7 +84,7 @@ const Item items[] = {
          p.loadPreset ("factory", "Small Chapel");
          setRaw (p, "motion_rate", 2.2f);
          p.setCurrentPreset ("user", "Small Chapel");
-         p.setPresetLock (true);
+         p.presetLibrary().setPresetLock (true);
      }},
     {"minimum", "state", "every control at the start of its range (Parallel, freeze off)",
      [] (FxProcessor& p) { setAllExcept (p, 0.0f, {}); }},
@@ -121,7 +121,7 @@ const Item items[] = {
      },
      "Warm Nave 2"},
     {"settings-keep-mix-and-output", "settings", "the settings after Keep Mix and Output was switched on",
-     [] (FxProcessor& p) { p.setPresetLock (true); }, "", false},
+     [] (FxProcessor& p) { p.presetLibrary().setPresetLock (true); }, "", false},
 };
 
 /** Writes item into corpus; false when it could not. Nothing is written over an existing file. */
@@ -145,12 +145,13 @@ bool write (const Item& item, const juce::File& corpus, const juce::File& scratc
     }
     else if (kind == "userPreset")
     {
-        made = plugin->userPresetDir().getChildFile (plugin->savePreset (item.presetName) + ".json");
+        made = plugin->presetLibrary().userPresetDir().getChildFile (plugin->savePreset (item.presetName) +
+                                                                     ".json");
         stored = "presets/" + made.getFileName();
     }
     else
     {
-        made = plugin->settingsFile();
+        made = plugin->presetLibrary().settingsFile();
         stored = "settings/" + name + ".json";
     }
     plugin.reset();

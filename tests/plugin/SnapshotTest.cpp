@@ -10,6 +10,14 @@
 namespace
 {
 constexpr int controlCount = 24;
+/** Write n sets every control to n modulo this. A power of two holds each such number exactly,
+    and one step of it still moves a control by more than a write ever skips as unchanged. */
+constexpr int valueSpan = 1 << 19;
+
+float valueOfWrite (int write)
+{
+    return (float)(write % valueSpan);
+}
 
 juce::String controlId (int i)
 {
@@ -20,8 +28,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout manyControls()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int i = 0; i < controlCount; ++i)
-        // A power-of-two range holds every write number up to the writer's cap exactly.
-        layout.add (praxle::param::lin (controlId (i), controlId (i), 0.0f, 2097152.0f, 0.0f, "", 0));
+        layout.add (praxle::param::lin (controlId (i), controlId (i), 0.0f, valueSpan, 0.0f, "", 0));
     return layout;
 }
 
@@ -33,24 +40,22 @@ public:
     SnapshotEffect()
         : praxle::FxProcessor ("Snapshot", manyControls())
     {
-        for (int i = 0; i < controlCount; ++i)
-            raw[(size_t)i] = parameters.getRawParameterValue (controlId (i));
     }
 
+    double getTailLengthSeconds() const override { return 0.0; }
     void prepareFx (double, int) override {}
+    void processFx (juce::AudioBuffer<float>&) override {}
 
-    void processFx (juce::AudioBuffer<float>&) override
+    void readControls() override
     {
-        if (! blockStart)
-            return;
         std::array<float, controlCount> next{};
         int generation = 0;
         if (readConsistently (
                 [&]
                 {
-                    generation = presetGeneration.load();
+                    generation = jumpGeneration();
                     for (size_t i = 0; i < next.size(); ++i)
-                        next[i] = raw[i]->load();
+                        next[i] = rawValue (ids[i]);
                 }))
         {
             values = next;
@@ -60,13 +65,20 @@ public:
         {
             ++collisions;
         }
-        // Every write sets all controls to its own generation number.
+        // Every write sets all controls from its own generation number.
         for (auto v : values)
-            if (! juce::exactlyEqual (v, (float)snapshotGeneration))
+            if (! juce::exactlyEqual (v, valueOfWrite (snapshotGeneration)))
                 ++mixedBlocks;
     }
 
-    std::array<std::atomic<float>*, controlCount> raw{};
+    /** The IDs as the audio thread reads them: made once, so that reading allocates nothing. */
+    const std::array<juce::String, controlCount> ids = []
+    {
+        std::array<juce::String, controlCount> all;
+        for (int i = 0; i < controlCount; ++i)
+            all[(size_t)i] = controlId (i);
+        return all;
+    }();
     std::array<float, controlCount> values{};
     int snapshotGeneration = 0;
     int mixedBlocks = 0;
@@ -89,12 +101,10 @@ TEST (Snapshot, BlocksSeeAllOldOrAllNewValuesWithTheirGeneration)
         {
             for (int write = 1; write <= 5000 || (effect.collisions < 10 && write <= 2000000); ++write)
             {
-                praxle::FxProcessor::BulkWrite bracket (effect);
+                juce::NamedValueSet values;
                 for (int i = 0; i < controlCount; ++i)
-                    effect.parameters.getParameter (controlId (i))
-                        ->setValueNotifyingHost (
-                            effect.parameters.getParameter (controlId (i))->convertTo0to1 ((float)write));
-                ++effect.presetGeneration;
+                    values.set (controlId (i), valueOfWrite (write));
+                effect.jumpToValues (values);
                 writes = write;
             }
             writing = false;

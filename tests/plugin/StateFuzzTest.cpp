@@ -99,7 +99,7 @@ juce::String illegalValue (praxle::FxProcessor& plugin)
     for (auto* parameter : plugin.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto value = plugin.parameters.getRawParameterValue (ranged->getParameterID())->load();
+        const auto value = plugin.rawValue (ranged->getParameterID());
         const auto& range = ranged->getNormalisableRange();
         if (! (std::isfinite (value) && value >= range.start && value <= range.end))
             return ranged->getParameterID();
@@ -123,13 +123,13 @@ TEST (StateFuzz, AnyBytesGiveAWholeLegalStateOrNoChange)
                               ? randomBlob (random)
                               : mutated (seeds[(size_t)random.nextInt ((int)std::size (seeds))], random);
         const auto before = normalisedValues (*plugin);
-        const auto generation = plugin->presetGeneration.load();
+        const auto generation = plugin->changeCounters().presetGeneration;
 
         plugin->setStateInformation (blob.getData(), (int)blob.getSize());
 
-        const auto advanced = plugin->presetGeneration.load() - generation;
+        const auto advanced = plugin->changeCounters().presetGeneration - generation;
         ASSERT_TRUE (advanced == 0 || advanced == 1) << "blob " << i;
-        ASSERT_EQ (plugin->bulkWriteSeq.load() % 2, 0) << "blob " << i;
+        ASSERT_EQ (plugin->changeCounters().bulkWriteSeq % 2, 0) << "blob " << i;
         ASSERT_EQ (illegalValue (*plugin), "") << "blob " << i;
         if (advanced == 0)
         {

@@ -45,8 +45,8 @@ struct Observed
         : kind (plugin.presetKind())
         , name (plugin.presetName())
         , program (plugin.getCurrentProgram())
-        , generation (plugin.presetGeneration.load())
-        , sequence (plugin.bulkWriteSeq.load())
+        , generation (plugin.changeCounters().presetGeneration)
+        , sequence (plugin.changeCounters().bulkWriteSeq)
     {
         for (auto* parameter : plugin.getParameters())
             values.push_back (parameter->getValue());
@@ -81,15 +81,15 @@ TEST (State, RestoringClearsUndoAndAnnouncesOneChange)
     auto plugin = makePlugin();
     const auto blob = save (*plugin);
     plugin->loadPreset ("factory", "Crypt");
-    ASSERT_TRUE (plugin->undoManager.canUndo());
-    const auto generation = plugin->presetGeneration.load();
-    const auto sequence = plugin->bulkWriteSeq.load();
+    ASSERT_TRUE (plugin->canUndo());
+    const auto generation = plugin->changeCounters().presetGeneration;
+    const auto sequence = plugin->changeCounters().bulkWriteSeq;
 
     restore (*plugin, blob);
 
-    EXPECT_FALSE (plugin->undoManager.canUndo());
-    EXPECT_EQ (plugin->presetGeneration.load(), generation + 1);
-    EXPECT_EQ (plugin->bulkWriteSeq.load(), sequence + 2);
+    EXPECT_FALSE (plugin->canUndo());
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation + 1);
+    EXPECT_EQ (plugin->changeCounters().bulkWriteSeq, sequence + 2);
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
     EXPECT_EQ (raw (*plugin, "routing"), 0.0f);
 }
@@ -296,9 +296,9 @@ TEST (State, UiStateTravelsWithTheStateButNeverWithUndo)
 {
     auto plugin = makePlugin();
     EXPECT_EQ (plugin->uiState(), "");
-    plugin->undoManager.beginNewTransaction();
+    plugin->undoManagerForAttachments()->beginNewTransaction();
     plugin->setUiState (R"({"drawer":false})");
-    EXPECT_FALSE (plugin->undoManager.canUndo());
+    EXPECT_FALSE (plugin->canUndo());
 
     auto other = makePlugin();
     restore (*other, save (*plugin));
@@ -310,7 +310,7 @@ TEST (Programs, TheFactoryPresetsAreTheHostsPrograms)
     auto plugin = makePlugin();
     ASSERT_EQ (plugin->getNumPrograms(), 25);
     for (int i = 0; i < 25; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), plugin->factoryPresets[(size_t)i].name);
+        EXPECT_EQ (plugin->getProgramName (i), plugin->presetLibrary().factoryPresets()[(size_t)i].name);
     EXPECT_EQ (plugin->getProgramName (0), "Default");
     EXPECT_EQ (plugin->getProgramName (24), "Seasick Choir");
     EXPECT_EQ (plugin->getProgramName (25), "Default");
@@ -327,12 +327,12 @@ TEST (Programs, ChoosingAProgramLoadsItsPresetOnlyWhenItIsANewValidIndex)
     EXPECT_EQ (raw (*plugin, "routing"), 1.0f);
 
     setRaw (*plugin, "mix", 0.9f);
-    const auto generation = plugin->presetGeneration.load();
+    const auto generation = plugin->changeCounters().presetGeneration;
     for (const auto index : {5, -1, 25})
         plugin->setCurrentProgram (index);
     EXPECT_FLOAT_EQ (raw (*plugin, "mix"), 0.9f);
     EXPECT_EQ (plugin->getCurrentProgram(), 5);
-    EXPECT_EQ (plugin->presetGeneration.load(), generation);
+    EXPECT_EQ (plugin->changeCounters().presetGeneration, generation);
     plugin->changeProgramName (5, "Renamed");
     EXPECT_EQ (plugin->getProgramName (5), "Vocal Glow");
 }

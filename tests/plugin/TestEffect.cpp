@@ -3,6 +3,8 @@
 #include "EmbeddedFiles.h"
 #include "frame/Parameters.h"
 
+#include <utility>
+
 TestEffect::TestEffect()
     : praxle::FxProcessor ("TestEffect", {}, tollivar::embeddedResources())
 {
@@ -21,7 +23,7 @@ void TestEffect::processFx (juce::AudioBuffer<float>& block)
     if (allocateInProcess)
         lastAllocation = std::make_unique<float[]> ((size_t)block.getNumSamples());
     subBlockLengths.push_back (block.getNumSamples());
-    subBlockStarts.push_back (blockStart);
+    subBlockStarts.push_back (std::exchange (controlsRead, false));
     block.applyGain (outputGain);
     if (poisonSample >= 0)
     {
@@ -32,7 +34,7 @@ void TestEffect::processFx (juce::AudioBuffer<float>& block)
 
 void TestEffect::setBypass (bool on)
 {
-    parameters.getParameter ("bypass")->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
 }
 
 juce::AudioBuffer<float> constantBuffer (int channels, int n, float value)

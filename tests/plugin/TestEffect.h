@@ -16,10 +16,13 @@ public:
     void prepareFx (double sampleRate, int maxBlock) override;
     void processFx (juce::AudioBuffer<float>& block) override;
     void resetFx() override { ++resets; }
+    void readControls() override { controlsRead = true; }
+    double getTailLengthSeconds() const override { return 0.0; }
 
     void setBypass (bool on);
 
     std::vector<int> subBlockLengths;
+    /** Per sub-block: the frame read the controls just before it. */
     std::vector<bool> subBlockStarts;
     int resets = 0;
     int preparedMaxBlock = 0;
@@ -27,6 +30,9 @@ public:
     int poisonSample = -1;
     bool allocateInProcess = false;
     std::unique_ptr<float[]> lastAllocation;
+
+private:
+    bool controlsRead = false;
 };
 
 /** A stereo buffer of n samples with every sample set to value. */

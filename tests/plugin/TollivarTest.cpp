@@ -177,12 +177,10 @@ TEST (RealTimeSafety, ThePlugInAllocatesNothingAcrossASwitchFreezeAndDucking)
     processNoise (20);
     {
         // What the page's A/B switch does: values applied as one write with a new generation.
-        praxle::FxProcessor::BulkWrite write (*plugin);
         juce::NamedValueSet values;
         values.set ("hall_decay", 9.0);
         values.set ("room_size", 0.9);
-        plugin->applyValues (values, false);
-        ++plugin->valuesGeneration;
+        plugin->jumpToValues (values);
     }
     processNoise (100);
     EXPECT_EQ (allocations, 0u);
@@ -192,9 +190,9 @@ TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
 {
     constexpr double rate = 48000.0;
     auto reference = makePlugin();
-    ASSERT_EQ (reference->factoryPresets.size(), 25u);
+    ASSERT_EQ (reference->presetLibrary().factoryPresets().size(), 25u);
     double largestError = 0.0;
-    for (const auto& preset : reference->factoryPresets)
+    for (const auto& preset : reference->presetLibrary().factoryPresets())
     {
         for (const juce::String network : {"room", "hall"})
         {
@@ -209,8 +207,7 @@ TEST (Tollivar, EveryFactoryPresetRingsForTheDecayItAsksFor)
             plugin->prepareToPlay (rate, 512);
 
             praxle::dsp::EngineParams e;
-            auto raw = [&] (const juce::String& id)
-            { return plugin->parameters.getRawParameterValue (id)->load(); };
+            auto raw = [&] (const juce::String& id) { return plugin->rawValue (id); };
             e.size = raw (network + "_size"), e.decay = raw (network + "_decay"),
             e.damp = raw (network + "_damp");
             e.lowCut = raw ("lowcut"), e.motion = 0.0f, e.bassMult = raw ("bassmult"),

@@ -14,6 +14,9 @@ namespace geometry = praxle::geometry;
 
 namespace
 {
+/** Tollivar's page with its drawer closed, which the window starts with. */
+const double startingAspect = tollivar::embeddedResources().stageAspect;
+
 std::vector<std::byte> embeddedBytes (const juce::String& fileName)
 {
     int size = 0;
@@ -142,14 +145,14 @@ TEST (WebEditorNavigation, OnlyTheResourceRootAndTheDevelopmentPageLoad)
             << c.url << " with development page '" << c.developmentUrl << "'";
 }
 
-TEST (WebEditorGeometry, StartingAspectGivesTheOpeningWindowAndLimits)
+TEST (WebEditorGeometry, TheEffectsStartingAspectGivesTheOpeningWindowAndLimits)
 {
-    const auto limits = geometry::limitsFor (geometry::startingAspect);
+    const auto limits = geometry::limitsFor (startingAspect);
     EXPECT_EQ (limits.minimumWidth, 648);
     EXPECT_EQ (limits.minimumHeight, 576);
     EXPECT_EQ (limits.maximumWidth, 1944);
     EXPECT_EQ (limits.maximumHeight, 1729);
-    EXPECT_EQ (geometry::heightFor (geometry::openingWidth, geometry::startingAspect), 768);
+    EXPECT_EQ (geometry::heightFor (geometry::openingWidth, startingAspect), 768);
     EXPECT_EQ (geometry::keptWidth (0), 864);
 }
 
@@ -161,7 +164,7 @@ TEST (WebEditorGeometry, RequestedWidthsAreClampedAndTakenAsIntegers)
     };
     for (const auto& [requested, width] : cases)
         EXPECT_EQ (geometry::clampedWidth (requested), width) << requested;
-    EXPECT_EQ (geometry::heightFor (1296, geometry::startingAspect), 1152);
+    EXPECT_EQ (geometry::heightFor (1296, startingAspect), 1152);
     EXPECT_EQ (geometry::keptWidth (2000), 1944);
     EXPECT_EQ (geometry::keptWidth (700), 700);
 }

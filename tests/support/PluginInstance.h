@@ -17,7 +17,7 @@ inline std::unique_ptr<FxProcessor> makePlugin (const juce::File& userPresetFold
 {
     std::unique_ptr<FxProcessor> plugin (dynamic_cast<FxProcessor*> (createPluginFilter()));
     if (userPresetFolder != juce::File())
-        plugin->setUserPresetDir (userPresetFolder);
+        plugin->presetLibrary().setUserPresetDir (userPresetFolder);
     return plugin;
 }
 
@@ -25,7 +25,7 @@ inline std::unique_ptr<FxProcessor> makePlugin (const juce::File& userPresetFold
     test instead of crashing it. */
 inline juce::RangedAudioParameter& parameter (FxProcessor& plugin, const juce::String& id)
 {
-    auto* p = plugin.parameters.getParameter (id);
+    auto* p = plugin.findParameter (id);
     if (p == nullptr)
         throw std::runtime_error ("no parameter " + id.toStdString());
     return *p;
@@ -34,7 +34,7 @@ inline juce::RangedAudioParameter& parameter (FxProcessor& plugin, const juce::S
 /** A parameter's value in its own units, as the audio thread reads it. */
 inline float raw (const FxProcessor& plugin, const char* id)
 {
-    return plugin.parameters.getRawParameterValue (id)->load();
+    return plugin.rawValue (id);
 }
 
 /** Sets a parameter to a value in its own units and tells the host, as automation does. */
@@ -42,6 +42,25 @@ inline void setRaw (FxProcessor& plugin, const char* id, float value)
 {
     auto& p = parameter (plugin, id);
     p.setValueNotifyingHost (p.convertTo0to1 (value));
+}
+
+/** A knob drag as the page's relays make it: its own undo step, then the value, which the
+    parameter tree's timer writes into the tree a moment later. */
+inline void drag (FxProcessor& plugin, const char* id, float value)
+{
+    plugin.undoManagerForAttachments()->beginNewTransaction();
+    setRaw (plugin, id, value);
+    plugin.recordPendingEdits();
+}
+
+/** Calls the effect's own native function name, as the page would; undefined when it has none. */
+inline juce::var callEffectFunction (FxProcessor& plugin, const juce::String& name,
+                                     const juce::Array<juce::var>& arguments = {})
+{
+    for (const auto& function : plugin.pageFunctions())
+        if (function.name == name)
+            return function.answer (arguments);
+    return {};
 }
 
 /** The current parameter values in the page's preset form, as JSON text. */

@@ -54,7 +54,7 @@ juce::AudioBuffer<float> loadInput (RenderOptions& options)
 void applyPreset (praxle::FxProcessor& plugin, const juce::String& name)
 {
     juce::StringArray known;
-    for (const auto& preset : plugin.factoryPresets)
+    for (const auto& preset : plugin.presetLibrary().factoryPresets())
         known.add (preset.name);
     if (! known.contains (name))
         throw Failure{"unknown preset '" + name +
@@ -95,7 +95,7 @@ void applySettings (praxle::FxProcessor& plugin, const RenderOptions& options)
 {
     for (const auto& [id, text] : options.settings)
     {
-        auto* parameter = plugin.parameters.getParameter (id);
+        auto* parameter = plugin.findParameter (id);
         if (parameter == nullptr)
             throw Failure{"unknown parameter '" + id + "'"};
         parameter->setValueNotifyingHost (normalisedValueFor (*parameter, text));

@@ -1,6 +1,8 @@
 // Development back end: stands in for the editor when a page is opened in an ordinary browser,
 // so pages can be built, tried and tested without the plug-in. Loaded as a classic script after
-// params.js and before any module, so JUCE's front-end library finds this back end in place.
+// params.js and before any module, so JUCE's front-end library finds this back end in place. A
+// page may set PRAXLE_DEV before it: { lockIds: the parameters its preset lock keeps, functions:
+// { name: (values, ...args) => answer } for its own native functions, given the current values }.
 // Inside the plug-in the editor has installed its own back end first and this script only loads
 // the alignment overlay when the address asks for it.
 (function () {
@@ -19,6 +21,7 @@
   const LEVELS_HZ = 30;
 
   const table = window.PRAXLE_PARAMS || {};
+  const effect = window.PRAXLE_DEV || {};
   const sliders = table.sliders || {};
   const toggles = table.toggles || {};
   const combos = table.combos || {};
@@ -63,9 +66,9 @@
   let current = { kind: "factory", name: "Default" };
   let serial = 0;
   let user = readUserPresets();
-  // The preset lock keeps the level controls through preset loads; like the processor's settings
-  // file, the stored choice is what a new page starts with.
-  const lockIds = ["mix", "output"].filter((id) => id in sliders);
+  // The preset lock keeps the page's level controls through preset loads; like the processor's
+  // settings file, the stored choice is what a new page starts with.
+  const lockIds = (effect.lockIds || []).filter((id) => id in sliders);
   let locked = readLock();
 
   // ---- delivery to the page ----------------------------------------------------------------
@@ -216,24 +219,6 @@
     return lockRecord();
   }
 
-  // The development stand-in for the decay model: each band's own decay time, joined by smooth
-  // steps at the crossovers. It knows nothing of the loops, so its shape is only roughly right.
-  function approximateDecayCurves() {
-    if (!("room_decay" in sliders && "hall_decay" in sliders)) return undefined;
-    const hz = Array.from({ length: 49 }, (_, i) => 100 * Math.pow(10, i / 24));
-    const step = (f, corner) => 1 / (1 + Math.pow(corner / f, 2));
-    const curve = (decay, damp) => {
-      const low = decay * state.bassmult * (1 - 0.9 * state.lowcut);
-      const high = decay * state.treblemult * (1 - 0.9 * damp);
-      return hz.map((f) => {
-        const aboveBass = step(f, state.bassxover);
-        const aboveTreble = step(f, state.treblexover);
-        return Math.max(0.05, low + (decay - low) * aboveBass + (high - decay) * aboveTreble);
-      });
-    };
-    return { hz, room: curve(state.room_decay, state.room_damp), hall: curve(state.hall_decay, state.hall_damp) };
-  }
-
   const byName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true, sensitivity: "base" });
   const cleanName = (text) => String(text ?? "").trim().replace(/[\\/:*?"<>|]/g, "").slice(0, 64).trim();
 
@@ -318,8 +303,7 @@
     },
     presetLock: () => lockRecord(),
     setPresetLock: (on) => setLock(on),
-    clearTail: () => console.log("[praxle-dev] clear tail"),
-    decayCurves: () => approximateDecayCurves(),
+    ...Object.fromEntries(Object.entries(effect.functions || {}).map(([name, fn]) => [name, (...args) => fn({ ...state }, ...args)])),
   };
 
   async function invoke({ name, params, resultId }) {
