@@ -25,9 +25,9 @@ TEST (PageTables, ThePageBindsExactlyTheNativeFunctionsTheEditorRegisters)
 {
     const auto text = embeddedText ("praxle-native-names.js");
     const auto list = text.substr (text.find ('['));
-    const std::regex name (R"x("(\w+)")x");
+    const std::regex quotedName (R"x("(\w+)")x");
     std::vector<std::string> pageNames;
-    for (std::sregex_iterator it (list.begin(), list.end(), name), end; it != end; ++it)
+    for (std::sregex_iterator it (list.begin(), list.end(), quotedName), end; it != end; ++it)
         pageNames.push_back ((*it)[1].str());
 
     std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
