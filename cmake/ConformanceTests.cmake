@@ -7,7 +7,8 @@ set(lv2Bundle "$<GENEX_EVAL:$<TARGET_PROPERTY:Tollivar_LV2,JUCE_PLUGIN_ARTEFACT_
 add_test(NAME conformance.vst3_validator COMMAND vst3_validator "${vst3Bundle}")
 add_test(NAME conformance.vst3_validator_extensive COMMAND vst3_validator -e "${vst3Bundle}")
 add_test(NAME conformance.lv2info
-    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/conformance/lv2-check.sh" "${lv2Bundle}" "${PRAXLE_LV2_URI}")
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/conformance/lv2-check.sh" "${lv2Bundle}" "${PRAXLE_LV2_URI}"
+        "${PRAXLE_PARAMETER_COUNT}")
 set_tests_properties(conformance.vst3_validator conformance.vst3_validator_extensive conformance.lv2info
     PROPERTIES LABELS conformance TIMEOUT 900)
 # The validator prints its own summary; a failed test case must fail the CTest test even

@@ -62,7 +62,7 @@ TEST (Parameters, TextsCarryTheUnitsOfTheOtherFormats)
 {
     PRAXLE_ONLY_OURS();
     const Instance instance (library());
-    EXPECT_EQ (instance.parameters().size(), 27u);
+    EXPECT_EQ (instance.parameters().size(), std::size_t{PRAXLE_EXPECTED_PARAMETERS});
     const struct
     {
         const char* name;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Finds the built LV2 bundle through LV2_PATH, as an LV2 host does, and checks that it
-# shows its class, its two audio inputs, two audio outputs and every parameter with its label.
+# shows its class, its two audio inputs, two audio outputs and every parameter with its label:
+#   lv2-check.sh BUNDLE URI PARAMETER_COUNT
 # lv2info prints ports only, so the parameters are read from the data files it names.
 set -euo pipefail
 bundle=$1
 uri=$2
+parameterCount=$3
 export LV2_PATH
 LV2_PATH=$(cd "$(dirname "$bundle")" && pwd)
 
@@ -34,7 +36,7 @@ for parameter in $parameters; do
   echo "parameter ${id%>} \"$name\""
   count=$((count + 1))
 done
-[ "$count" -eq 27 ] || fail "expected 27 parameters, found $count"
+[ "$count" -eq "$parameterCount" ] || fail "expected $parameterCount parameters, found $count"
 # Hosts file plug-ins by their class: this one belongs with the reverbs.
 grep -qF "<$uri> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <${lv2core}ReverbPlugin>" <<<"$triples" ||
   fail "the plug-in is not declared an lv2:ReverbPlugin"
