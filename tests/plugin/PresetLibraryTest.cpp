@@ -250,7 +250,8 @@ TEST (Presets, ThePageSeesCompletePresetsRoundedToFourDecimals)
     EXPECT_EQ (page["name"], juce::var ("Mine"));
     EXPECT_EQ (page["category"], juce::var ("User"));
     const auto& listed = page["values"].getDynamicObject()->getProperties();
-    ASSERT_EQ (listed.size(), 26); // every parameter but the kept bypass, in parameter order
+    // every parameter but the kept bypass, in parameter order
+    ASSERT_EQ (listed.size(), plugin->getParameters().size() - 1);
     for (int i = 0; i < listed.size(); ++i)
         EXPECT_EQ (listed.getName (i).toString(),
                    dynamic_cast<juce::RangedAudioParameter*> (plugin->getParameters()[i])->getParameterID());
