@@ -23,8 +23,17 @@ struct EngineParams
     float motionRate = 1.0f;     // modulation speed multiplier, used within 0.1..8
     bool freeze = false;         // infinite sustain
 
-    /** Exact comparison of every field (a NaN never compares equal). */
+    /** Exact comparison of every field (a NaN never compares equal). Exactness is the point: a
+        control that moved by any amount is a change. clang flags a defaulted comparison of floats
+        where it is used, gcc does not, so clang is told here, once, that it is meant. */
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wfloat-equal"
+#endif
     bool operator== (const EngineParams&) const = default;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 };
 
 /** The controls the loop filters are designed from, besides the size. A change of one of them gives

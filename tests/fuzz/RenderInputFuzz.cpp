@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (rendered.error.isEmpty())
         praxle::fuzz::require (rendered.audio.getNumChannels() == 2 &&
                                    rendered.audio.getNumSamples() <= fuzzFrames &&
-                                   rendered.sampleRate == renderRate,
+                                   juce::exactlyEqual (rendered.sampleRate, renderRate),
                                "audio at the render rate is stereo and within the frame limit");
     return 0;
 }
