@@ -209,13 +209,19 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
     }
     if (state.isEmpty())
         return false;
+    auto restored = true;
     {
         // The host learns the new values from the rescan below, not one event at a time.
         const ParameterBridge::Scope quiet (*bridge, nullptr);
-        effect->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        const auto size = static_cast<int> (state.getSize());
+        if (frame != nullptr)
+            restored = frame->restoreState (state.getData(), size);
+        else
+            effect->setStateInformation (state.getData(), size);
     }
-    host.rescanParameterValues();
-    return true;
+    if (restored)
+        host.rescanParameterValues();
+    return restored;
 }
 
 std::uint32_t ClapPlugin::tailSamples() const

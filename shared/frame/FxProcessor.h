@@ -57,6 +57,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** Restores a state saved by getStateInformation, as setStateInformation does, and tells
+        whether it was one: bytes that are not leave everything as it was and give false. */
+    bool restoreState (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================

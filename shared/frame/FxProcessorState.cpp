@@ -27,10 +27,15 @@ void FxProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool FxProcessor::restoreState (const void* data, int sizeInBytes)
+{
     const auto type = parameters.state.getType();
     const auto xml = stateblob::xmlFromBlob (data, sizeInBytes, getParameters().size());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))
-        return;
+        return false;
 
     // Checked and built completely before the first parameter changes, so a bad value can
     // only fall back to its default, never stop the restore half-way.
@@ -45,6 +50,7 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
     library.restorePresetLock (restored.getProperty (presetLockProperty).toString() == "1");
     markPresetJump();
     hostNeedsValues = true;
+    return true;
 }
 
 juce::String FxProcessor::uiState() const

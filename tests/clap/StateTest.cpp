@@ -82,8 +82,14 @@ TEST (State, EmptyOrForeignBytesChangeNothing)
     Instance instance (library());
     moveEveryParameter (instance);
     const auto before = instance.saveState();
-    instance.loadState ({});
-    instance.loadState ({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
+    const auto emptyTaken = instance.loadState ({});
+    const auto foreignTaken = instance.loadState ({'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'a', 't', 'e'});
     EXPECT_EQ (instance.saveState(), before);
+    // Ours says it did not take them, so a host can tell its user the state was not restored.
+    if (isOurs())
+    {
+        EXPECT_FALSE (emptyTaken);
+        EXPECT_FALSE (foreignTaken);
+    }
 }
 } // namespace praxle::clapHost
