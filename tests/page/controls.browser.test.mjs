@@ -206,15 +206,16 @@ test("uncaught script errors are logged with file and line", async () => {
   assert.match(line, /^error: Uncaught Error: boom at .*:1$/);
 });
 
-test("the development back end offers the runtime's native names before the runtime binds them", async () => {
+test("the development back end offers the frame's native names and the page's own before the runtime binds them", async () => {
   const warnings = [];
   const page = await browser.open({ init: (p) => p.on("console", (m) => m.type() === "warning" && warnings.push(m.text())) });
   const names = await page.evaluate(async () => ({
     offered: window.__JUCE__.initialisationData.__juce__functions,
     bound: Object.keys((await import("/ui/praxle/praxle.js")).native),
-    list: [...(await import("/ui/praxle/praxle-native-names.js")).NATIVE_FUNCTION_NAMES],
+    frame: [...(await import("/ui/praxle/praxle-native-names.js")).NATIVE_FUNCTION_NAMES],
+    effect: Object.keys(window.PRAXLE_DEV?.functions ?? {}),
   }));
-  assert.deepEqual(names.offered, names.list);
-  assert.deepEqual(names.bound, names.list);
+  assert.deepEqual(names.offered, [...names.frame, ...names.effect]);
+  assert.deepEqual(names.bound, names.offered);
   assert.deepEqual(warnings.filter((w) => w.includes("unknown to the backend")), []);
 });

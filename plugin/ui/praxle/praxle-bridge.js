@@ -3,7 +3,15 @@
 import { getNativeFunction } from "../juce/index.js";
 import { NATIVE_FUNCTION_NAMES } from "./praxle-native-names.js";
 
-const bindings = Object.fromEntries(NATIVE_FUNCTION_NAMES.map((name) => [name, getNativeFunction(name)]));
+/** The functions the processor offers; an older processor lacks the newest. */
+function offered() {
+  const names = window.__JUCE__.initialisationData.__juce__functions;
+  return Array.isArray(names) ? names : [];
+}
+
+// The frame's functions, and the effect's own that the processor offers after them.
+const names = [...new Set([...NATIVE_FUNCTION_NAMES, ...offered()])];
+const bindings = Object.fromEntries(names.map((name) => [name, getNativeFunction(name)]));
 
 /** Sends the text of m to the editor's page log. */
 export function log(m) {
@@ -30,14 +38,13 @@ function guarded(name) {
   };
 }
 
-/** True when the processor offers the native function name; an older processor lacks the newest. */
+/** True when the processor offers the native function name. */
 export function hasNative(name) {
-  const offered = window.__JUCE__.initialisationData.__juce__functions;
-  return Array.isArray(offered) && offered.includes(name);
+  return offered().includes(name);
 }
 
 /** The editor's native functions by name; each returns a promise of its answer. */
-export const native = Object.fromEntries(NATIVE_FUNCTION_NAMES.map((name) => [name, guarded(name)]));
+export const native = Object.fromEntries(names.map((name) => [name, guarded(name)]));
 
 window.addEventListener("error", (e) => log(`error: ${e.message} at ${e.filename}:${e.lineno}`));
 window.addEventListener("unhandledrejection", (e) => log(`error: ${e.reason && e.reason.message ? e.reason.message : e.reason}`));

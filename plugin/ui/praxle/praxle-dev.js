@@ -324,7 +324,7 @@
   // library or the runtime read it: they import the same file, and this request for it comes first.
   const functionNames = [];
   import(new URL("praxle-native-names.js", scriptUrl).href)
-    .then(({ NATIVE_FUNCTION_NAMES }) => functionNames.push(...NATIVE_FUNCTION_NAMES))
+    .then(({ NATIVE_FUNCTION_NAMES }) => functionNames.push(...NATIVE_FUNCTION_NAMES, ...Object.keys(effect.functions || {})))
     .catch((e) => console.warn("[praxle-dev] native function names:", e.message));
 
   function emitEvent(eventId, payload) {

@@ -1,8 +1,8 @@
-// The names of the editor's native functions, in the order the editor registers them. The runtime
-// binds exactly these and the development back end stands in for exactly these, so both read them
-// from here.
+// The names of the frame's native functions, in the order the editor registers them. The runtime
+// binds these and whatever else the processor offers (an effect's own functions, registered after
+// them); the development back end stands in for these and for the ones its page gives it.
 
-/** Native function names, in registration order. */
+/** The frame's native function names, in registration order. */
 export const NATIVE_FUNCTION_NAMES = Object.freeze([
   "defaults",
   "undo",
@@ -20,6 +20,4 @@ export const NATIVE_FUNCTION_NAMES = Object.freeze([
   "praxleLog",
   "presetLock",
   "setPresetLock",
-  "clearTail",
-  "decayCurves",
 ]);
