@@ -29,7 +29,12 @@ std::string number (float value)
 
 std::string quoted (std::string_view text)
 {
-    return "\"" + std::string (text) + "\"";
+    std::string out;
+    out.reserve (text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 /** The skew of the row's range, as the processor's parameter has it; 1 for a logarithmic range,
@@ -42,9 +47,14 @@ float skewOf (const ParameterRow& row)
             return row.shape;
         case Taper::centred:
             return praxle::param::skewForCentre (row.min, row.max, row.shape);
-        default:
-            return 1.0f;
+        case Taper::percent:
+        case Taper::linear:
+        case Taper::logarithmic:
+        case Taper::choice:
+        case Taper::toggle:
+            break;
     }
+    return 1.0f;
 }
 
 std::string sliderEntry (const ParameterRow& row)
