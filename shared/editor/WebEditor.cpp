@@ -37,7 +37,7 @@ bool WebEditor::Browser::pageAboutToLoad (const juce::String& url)
 //==============================================================================
 WebEditor::WebEditor (FxProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
-    , processor (processorToEdit)
+    , effect (processorToEdit)
     , functions (processorToEdit,
                  {[this] (double width, double height) { setStageSize (width, height); },
                   [this] (int width) { setWindowWidth (width); },
@@ -67,14 +67,14 @@ juce::WebBrowserComponent::Options WebEditor::browserOptions()
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("PraxleAudioWebView2")))
         .withNativeIntegrationEnabled()
         .withKeepPageLoadedWhenBrowserIsHidden()
-        .withResourceProvider ([resources = processor.pluginResources()] (const juce::String& path)
+        .withResourceProvider ([resources = effect.pluginResources()] (const juce::String& path)
                                { return resourceFor (resources, path); });
 }
 
 juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)
 {
-    auto* undoManager = processor.undoManagerForAttachments();
-    for (auto* parameter : processor.getParameters())
+    auto* undoManager = effect.undoManagerForAttachments();
+    for (auto* parameter : effect.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)

@@ -58,7 +58,7 @@ private:
     juce::WebBrowserComponent::Options withRelays (juce::WebBrowserComponent::Options options);
     void applyAspect();
 
-    FxProcessor& processor;
+    FxProcessor& effect;
     NativeFunctions functions;
     std::vector<std::unique_ptr<juce::WebSliderRelay>> sliderRelays;
     std::vector<std::unique_ptr<juce::WebToggleButtonRelay>> toggleRelays;

@@ -2,6 +2,13 @@
 
 #include "frame/FxProcessor.h"
 
+#include <cstddef>
+#include <cstdint>
+
+// The entry points libFuzzer calls: each target defines the first, the support the second.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+
 /** What the fuzz targets share: the framework started once per process, one plug-in that
     every input reuses, a scratch folder, and checks that abort, so that the fuzzer
     records the input that broke an invariant. */
