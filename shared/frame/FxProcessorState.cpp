@@ -33,13 +33,15 @@ void FxProcessor::setStateInformation (const void* data, int sizeInBytes)
 bool FxProcessor::restoreState (const void* data, int sizeInBytes)
 {
     const auto type = parameters.state.getType();
-    const auto xml = stateblob::xmlFromBlob (data, sizeInBytes, getParameters().size());
+    const auto xml = stateblob::xmlFromBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type.toString()))
         return false;
 
     // Checked and built completely before the first parameter changes, so a bad value can
     // only fall back to its default, never stop the restore half-way.
     const auto restored = stateblob::sanitisedTree (*xml, type, parameters);
+    if (stateblob::tagsWhenSaved (restored, parameters) > stateblob::maxTags)
+        return false;
 
     BulkWrite write (*this);
     parameters.replaceState (restored);

@@ -35,16 +35,19 @@ inline bool attributesAreUnique (const juce::XmlElement& xml)
     return true;
 }
 
-/** The XML in a blob written by copyXmlToBinary, or null when there is none, it names an
-    attribute twice, or it has so many tags that saving it again, with up to tagsAdded more
-    (one per parameter it does not list), would pass maxTags. In UTF-8 no byte of a longer
-    sequence equals '<', so counting bytes counts tags. */
-inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes, int tagsAdded)
+/** The tags in bytes: in UTF-8 no byte of a longer sequence equals '<', so counting bytes counts
+    tags (and the XML declaration). */
+inline std::ptrdiff_t tagsIn (const void* data, std::size_t sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return nullptr;
     const auto* bytes = static_cast<const char*> (data);
-    if (std::count (bytes, bytes + sizeInBytes, '<') > maxTags - tagsAdded)
+    return std::count (bytes, bytes + sizeInBytes, '<');
+}
+
+/** The XML in a blob written by copyXmlToBinary, or null when there is none, it names an
+    attribute twice, or it has more than maxTags tags. */
+inline std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0 || tagsIn (data, (std::size_t)sizeInBytes) > maxTags)
         return nullptr;
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     return xml != nullptr && attributesAreUnique (*xml) ? std::move (xml) : nullptr;
@@ -90,5 +93,24 @@ inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::I
                            nullptr);
     }
     return tree;
+}
+
+/** The tags of the state that restoring tree and saving again writes: the tree, one element more
+    per parameter it does not list, counted in the bytes the frame saves. A state is taken only when
+    this stays within maxTags, so that every state the frame takes, it saves in a form it takes again. */
+inline std::ptrdiff_t tagsWhenSaved (const juce::ValueTree& tree,
+                                     const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), parameterType ("PARAM");
+    auto saved = tree.createCopy();
+    for (const auto* parameter : parameters.processor.getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            if (! saved.getChildWithProperty (idProperty, ranged->getParameterID()).isValid())
+                saved.appendChild (juce::ValueTree (parameterType, {{idProperty, ranged->getParameterID()}}),
+                                   nullptr);
+    juce::MemoryBlock bytes;
+    if (const auto xml = saved.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, bytes);
+    return tagsIn (bytes.getData(), bytes.getSize());
 }
 } // namespace praxle::stateblob
