@@ -7,7 +7,7 @@
 
 namespace praxle::test::savedcorpus
 {
-juce::var RenderSpec::toVar (const juce::String& file) const
+juce::var RenderSettings::toVar (const juce::String& file) const
 {
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty ("file", file);
@@ -18,7 +18,7 @@ juce::var RenderSpec::toVar (const juce::String& file) const
     return object.release();
 }
 
-RenderSpec RenderSpec::fromVar (const juce::var& render)
+RenderSettings RenderSettings::fromVar (const juce::var& render)
 {
     return {render["sampleRate"], render["blockSize"], render["frames"], render["keepEvery"]};
 }
@@ -82,16 +82,16 @@ std::unique_ptr<FxProcessor> load (const juce::String& kind, const juce::File& s
     return plugin;
 }
 
-std::vector<float> render (FxProcessor& plugin, const RenderSpec& spec)
+std::vector<float> render (FxProcessor& plugin, const RenderSettings& settings)
 {
-    plugin.prepareToPlay (spec.sampleRate, spec.blockSize);
+    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
     ImpulseAndNoiseBurst input;
-    juce::AudioBuffer<float> block (2, spec.blockSize);
+    juce::AudioBuffer<float> block (2, settings.blockSize);
     juce::MidiBuffer midi;
     std::vector<float> kept;
-    for (int start = 0; start < spec.frames; start += spec.blockSize)
+    for (int start = 0; start < settings.frames; start += settings.blockSize)
     {
-        const auto n = std::min (spec.blockSize, spec.frames - start);
+        const auto n = std::min (settings.blockSize, settings.frames - start);
         block.setSize (2, n, false, false, true);
         for (int i = 0; i < n; ++i)
         {
@@ -101,7 +101,7 @@ std::vector<float> render (FxProcessor& plugin, const RenderSpec& spec)
         }
         plugin.processBlock (block, midi);
         for (int i = 0; i < n; ++i)
-            if ((start + i) % spec.keepEvery == 0)
+            if ((start + i) % settings.keepEvery == 0)
             {
                 kept.push_back (block.getSample (0, i));
                 kept.push_back (block.getSample (1, i));

@@ -17,7 +17,7 @@
       new instance is made.
 
     "expect" holds what describe() gave right after loading, as written; "render", when present, names
-    the file in renders/ with the reference render and how it was made (see RenderSpec). This header
+    the file in renders/ with the reference render and how it was made (see RenderSettings). This header
     is shared by the test, which reads items, and by the writer tool, which adds them. */
 namespace praxle::test::savedcorpus
 {
@@ -25,7 +25,7 @@ namespace praxle::test::savedcorpus
     host blocks of blockSize, for frames frames, of which every keepEvery-th (from the first) is kept,
     left and right interleaved, so that a render of three quarters of a second (long enough
     for both pre-delays at their longest, one after the other in series) stays small. */
-struct RenderSpec
+struct RenderSettings
 {
     double sampleRate = 48000.0;
     int blockSize = 256;
@@ -33,7 +33,7 @@ struct RenderSpec
     int keepEvery = 15;
 
     juce::var toVar (const juce::String& file) const;
-    static RenderSpec fromVar (const juce::var& render);
+    static RenderSettings fromVar (const juce::var& render);
 };
 
 /** The committed corpus folder in the source tree. */
@@ -49,8 +49,8 @@ juce::var describe (FxProcessor& plugin);
 std::unique_ptr<FxProcessor> load (const juce::String& kind, const juce::File& stored,
                                    const juce::File& scratch);
 
-/** Prepares plugin and renders the test signal through it (see RenderSpec). */
-std::vector<float> render (FxProcessor& plugin, const RenderSpec& spec);
+/** Prepares plugin and renders the test signal through it (see RenderSettings). */
+std::vector<float> render (FxProcessor& plugin, const RenderSettings& settings);
 
 /** Samples as raw 32-bit floats, little-endian. */
 bool writeFloats (const juce::File& file, const std::vector<float>& samples);

@@ -110,7 +110,7 @@ protected:
         const auto& render = item.description["render"];
         const auto reference =
             savedcorpus::readFloats (savedcorpus::folder().getChildFile (render["file"].toString()));
-        const auto rendered = savedcorpus::render (plugin, savedcorpus::RenderSpec::fromVar (render));
+        const auto rendered = savedcorpus::render (plugin, savedcorpus::RenderSettings::fromVar (render));
         ASSERT_FALSE (reference.empty()) << "no reference render";
         ASSERT_EQ (rendered.size(), reference.size());
 

@@ -177,12 +177,12 @@ bool write (const Item& item, const juce::File& corpus, const juce::File& scratc
     std::vector<std::pair<juce::File, juce::String>> files{{made, stored}};
     if (item.rendered)
     {
-        const savedcorpus::RenderSpec spec;
+        const savedcorpus::RenderSettings settings;
         const auto renderName = "renders/" + name + ".f32";
         const auto madeRender = scratch.getChildFile ("made.f32");
-        if (! savedcorpus::writeFloats (madeRender, savedcorpus::render (*loaded, spec)))
+        if (! savedcorpus::writeFloats (madeRender, savedcorpus::render (*loaded, settings)))
             return false;
-        description->setProperty ("render", spec.toVar (renderName));
+        description->setProperty ("render", settings.toVar (renderName));
         files.emplace_back (madeRender, renderName);
     }
     const auto madeItem = scratch.getChildFile ("made-item.json");
