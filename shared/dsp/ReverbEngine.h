@@ -215,11 +215,14 @@ private:
     void planRun (const float* inL, const float* inR, const float* inputGain, int count) noexcept;
     /** How many of the planned samples from `first` on can read their lines before any of them writes. */
     int independentSamples (int first, int count) const noexcept;
-    /** Runs the loops for `count` planned samples from `first` on: reads, filters and mixes sample by
-        sample, then writes each line's run at once. */
+    /** Runs the loops for `count` planned samples from `first` on: reads and filters the whole run, mixes
+        sample by sample, then writes each line's run at once. */
     void runLoops (int first, int count, float* outL, float* outR) noexcept;
-    /** The loop filters over a run's reads, sample by sample while any coefficient moves. */
+    /** The loop filters over the reads of the `count` planned samples from `first` on, in `mixed`: sample
+        by sample while a coefficient may move or freeze fades them, otherwise the whole run at once. */
     void filterRun (int first, int count) noexcept;
+    /** True when nothing will move the loop filters' coefficients over those samples. */
+    bool loopFiltersSettled (int first, int count) const noexcept;
     /** Writes the run's samples from `mixed` into the lines. */
     void writeRun (int count) noexcept;
     void retargetLoopFilters (const SamplePlan& plan) noexcept;

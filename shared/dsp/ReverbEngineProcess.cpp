@@ -237,15 +237,43 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
 
     if (freeze <= 0.0f)
     {
-        kernels->loopFilters32 (io, &filterCoefficients[0][0], &filterState[0][0]);
+        kernels->loopFilters32 (io, 1, &filterCoefficients[0][0], &filterState[0][0]);
         return;
     }
     // The filters keep running while freeze fades them out, so their state stays current.
     alignas (32) float filtered[fdnLineCount];
     std::copy (io, io + fdnLineCount, filtered);
-    kernels->loopFilters32 (filtered, &filterCoefficients[0][0], &filterState[0][0]);
+    kernels->loopFilters32 (filtered, 1, &filterCoefficients[0][0], &filterState[0][0]);
     for (int k = 0; k < fdnLineCount; ++k)
         io[k] += (1.0f - freeze) * (filtered[k] - io[k]);
+}
+
+bool ReverbEngine::loopFiltersSettled (int first, int count) const noexcept
+{
+    if (primed || busyFilters != 0 || decayUpdateMask != 0)
+        return false;
+    for (int j = first; j < first + count; ++j)
+        if (plans[j].sizeChange || plans[j].freeze > 0.0f)
+            return false;
+    return true;
+}
+
+void ReverbEngine::filterRun (int first, int count) noexcept
+{
+    if (loopFiltersSettled (first, count))
+    {
+        // No target to take and no glide or freeze to follow: the bank filters the whole run in one pass.
+        kernels->loopFilters32 (mixed[0].data(), count, &filterCoefficients[0][0], &filterState[0][0]);
+        decayUpdateCounter += static_cast<std::uint32_t> (count);
+        samplesSinceReset += static_cast<std::uint32_t> (count);
+        return;
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        const SamplePlan& plan = plans[first + j];
+        retargetLoopFilters (plan);
+        filterLines (plan.freeze, mixed[j].data());
+    }
 }
 
 void ReverbEngine::planRun (const float* inL, const float* inR, const float* inputGain, int count) noexcept
@@ -326,13 +354,12 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
     // the writes wait until its end.
     refreshLineBank();
     readRun (first, count);
+    filterRun (first, count);
     const float* signs = mixSigns.data();
     for (int j = 0; j < count; ++j)
     {
         const SamplePlan& plan = plans[first + j];
-        retargetLoopFilters (plan);
         float* o = mixed[j].data();
-        filterLines (plan.freeze, o);
         kernels->hadamard32 (o, signs);
         float sums[2];
         kernels->dotPair32 (o, kTapL.data(), kTapR.data(), sums);

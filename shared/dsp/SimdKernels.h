@@ -26,8 +26,8 @@ struct FdnLineBank
     alignas (32) double longest[fdnLineCount]{};      // longest delay a read may take, samples
 };
 
-/** 32 band-limited reads resolved: where each starts (its oldest tap), the first of its two kernel rows
-    (the next row follows it) and its position between them (0..1). */
+/** 32 band-limited reads resolved: where each starts (its oldest tap), the first of its two rows of the
+    read table (the next row follows it; rows start on cache lines) and its position between them (0..1). */
 struct FdnReadPlan
 {
     alignas (64) const float* samples[fdnLineCount];
@@ -64,9 +64,10 @@ struct SimdKernels
     void (*readLineRuns) (const FdnLineBank& bank, const double* delays, int count, float* out);
     /** The 32 reads of `plan` into `out`: the arithmetic of readLines32 once the positions are resolved. */
     void (*readPlanned32) (const FdnReadPlan& plan, float* out);
-    /** 32 loop filters in place on `io`; coefficients are 7 rows of 32 lanes (a, b, c, e, f, g, gain),
-        `state` 8 rows of 32 lanes. */
-    void (*loopFilters32) (float* io, const float* coefficients, float* state);
+    /** 32 loop filters in place on `count` rows of 32 lanes, one row per sample, each filter carrying its
+        state from row to row; coefficients are 7 rows of 32 lanes (a, b, c, e, f, g, gain), `state` 8 rows
+        of 32 lanes. */
+    void (*loopFilters32) (float* rows, int count, const float* coefficients, float* state);
     /** io = H (io * signs) / sqrt(32), H the 32-point Sylvester-Hadamard matrix in natural order. */
     void (*hadamard32) (float* io, const float* signs);
     /** The dot products of the 32 lanes of `x` with `weightsL` and with `weightsR`, into sums[0] and

@@ -5,8 +5,6 @@
 using Vec8 = float __attribute__ ((vector_size (32)));
 using Lanes8 = int __attribute__ ((vector_size (32)));
 using Bits8 = unsigned __attribute__ ((vector_size (32)));
-using Double8 = double __attribute__ ((vector_size (64)));
-using Vec32 = float __attribute__ ((vector_size (128)));
 
 #include "dsp/LoopFilterSections.h"
 
@@ -78,11 +76,29 @@ inline Vec8 foldToEight (TapBlock v)
            Vec8{v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]};
 }
 
+#ifdef __FMA__
+constexpr bool fusedMultiplyAdd = true;
+#else
+constexpr bool fusedMultiplyAdd = false;
+#endif
+
 #ifdef __AVX512F__
 constexpr int positionLanes = 8;
 #else
 constexpr int positionLanes = 4;
 #endif
+
+// GCC leaves a select (a ? b : c) of double vectors wider than a register to scalar code, so the clamps
+// of delays and offsets run in register-wide pieces.
+#if defined(__AVX512F__)
+constexpr int registerDoubleLanes = 8;
+#elif defined(__AVX__)
+constexpr int registerDoubleLanes = 4;
+#else
+constexpr int registerDoubleLanes = 2;
+#endif
+using RegisterDoubles = double __attribute__ ((vector_size (8 * registerDoubleLanes)));
+using RegisterFloats = float __attribute__ ((vector_size (4 * registerDoubleLanes)));
 
 using PositionDoubles = double __attribute__ ((vector_size (8 * positionLanes)));
 using PositionInts = int __attribute__ ((vector_size (4 * positionLanes)));
@@ -100,7 +116,6 @@ using ::praxle::dsp::fdnLineCount;
 static_assert (fdnTaps % (sizeof (TapBlock) / sizeof (float)) == 0, "a read is a whole number of tap blocks");
 static_assert (fdnLineCount % positionLanes == 0 && fdnLineCount % 8 == 0,
                "the lines split into whole registers of read positions and of eight lanes");
-static_assert (sizeof (Vec32) / sizeof (float) == fdnLineCount, "one wide vector carries every line");
 
 /** Lane sums of one read against two neighbouring kernel rows, still spread over eight lanes. */
 struct RowProducts
@@ -109,15 +124,41 @@ struct RowProducts
     Vec8 fromNext;
 };
 
+static_assert (fdnTaps * sizeof (float) % 64 == 0, "every row of the read table starts on a cache line");
+
+/** A row of the read table, which starts on a cache line. SSE2 multiplies by taps straight from memory only
+    when the compiler knows they are aligned; the VEX encodings need no such promise, and with it GCC
+    schedules the AVX2 reads worse. */
+inline const float* tableRow (const float* row)
+{
+#ifdef __AVX__
+    return row;
+#else
+    return static_cast<const float*> (__builtin_assume_aligned (row, 64));
+#endif
+}
+
 // The read is linear in the kernel, so the two neighbouring rows are applied separately and their
 // results interpolated once the lanes are summed: two multiply-adds per block of taps.
-inline RowProducts rowProducts (const float* samples, const float* row)
+inline RowProducts rowProducts (const float* samples, const float* kernelRow)
 {
     constexpr int width = sizeof (TapBlock) / sizeof (float);
+    const float* row = tableRow (kernelRow);
     const float* next = row + fdnTaps;
     TapBlock fromRow{};
     TapBlock fromNext{};
-    for (int block = 0; block < fdnTaps; block += width)
+    int block = 0;
+    if constexpr (! fusedMultiplyAdd)
+    {
+        // Without fused multiply-adds, adding to zero would be an instruction of its own, so the sums start
+        // from the first block's products (the same sums). With them the zero costs nothing, and starting
+        // from a product would let the compiler fuse it into the next block's sum and round differently.
+        const TapBlock taps = loadLanes<TapBlock> (samples);
+        fromRow = loadLanes<TapBlock> (row) * taps;
+        fromNext = loadLanes<TapBlock> (next) * taps;
+        block = width;
+    }
+    for (; block < fdnTaps; block += width)
     {
         const TapBlock taps = loadLanes<TapBlock> (samples + block);
         fromRow += loadLanes<TapBlock> (row + block) * taps;
@@ -139,13 +180,12 @@ inline Vec8 addPairs (Vec8 a, Vec8 b)
            PRAXLE_SHUFFLE8 (a, b, 1, 3, 9, 11, 5, 7, 13, 15);
 }
 
-/** Lane j of the result is the sum of the eight lanes of v[j]. */
-inline Vec8 sumEach (const Vec8* v)
+/** The sums of eight reads, each of whose products is down to one lane per 128-bit half: lane j of both
+    halves of `a` holds part of read j, of `b` part of read 4 + j. */
+inline Vec8 joinHalves (Vec8 a, Vec8 b)
 {
-    const Vec8 first = addPairs (addPairs (v[0], v[1]), addPairs (v[2], v[3]));
-    const Vec8 second = addPairs (addPairs (v[4], v[5]), addPairs (v[6], v[7]));
-    return PRAXLE_SHUFFLE8 (first, second, 0, 1, 2, 3, 8, 9, 10, 11) +
-           PRAXLE_SHUFFLE8 (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
+    return PRAXLE_SHUFFLE8 (a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+           PRAXLE_SHUFFLE8 (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 /** positionLanes reads to resolve: their delays and their lines' limits, ring positions and rings. */
@@ -158,27 +198,74 @@ struct ReadLanes
     PositionAddresses data;
 };
 
-// The same double-precision steps as the single read, several reads at a time, into entries `first` on.
-inline void resolveReads (const ReadLanes& lanes, const float* table, ::praxle::dsp::FdnReadPlan& plan,
-                          int first)
+/** Where positionLanes reads fall: their whole delays, their first kernel rows and their positions between
+    the rows. */
+struct ReadPositions
 {
-    const PositionDoubles shortest = PositionDoubles{} + fdnShortestDelay;
-    PositionDoubles d = lanes.delay < lanes.longest ? lanes.delay : lanes.longest;
-    d = lanes.delay >= shortest ? d : shortest; // also catches NaN, as the single read does
+    PositionInts whole;
+    PositionInts row;
+    PositionFloats t;
+};
+
+/** `delay` held within fdnShortestDelay ... `longest`, lane by lane. */
+template<typename Doubles>
+inline Doubles heldDelayPiece (Doubles delay, Doubles longest)
+{
+    const Doubles shortest = Doubles{} + fdnShortestDelay;
+    const Doubles held = delay < longest ? delay : longest;
+    return delay >= shortest ? held : shortest; // also catches NaN, as the single read does
+}
+
+/** The same, a register at a time (GCC leaves a wider select to scalar code). */
+template<typename Doubles>
+inline Doubles heldDelays (Doubles delay, Doubles longest)
+{
+    if constexpr (sizeof (Doubles) == sizeof (RegisterDoubles))
+        return heldDelayPiece (delay, longest);
+    else
+    {
+        static_assert (sizeof (Doubles) == 2 * sizeof (RegisterDoubles) &&
+                           sizeof (Doubles) == 4 * sizeof (double),
+                       "four positions split into two registers");
+        const auto low = heldDelayPiece (__builtin_shufflevector (delay, delay, 0, 1),
+                                         __builtin_shufflevector (longest, longest, 0, 1));
+        const auto high = heldDelayPiece (__builtin_shufflevector (delay, delay, 2, 3),
+                                          __builtin_shufflevector (longest, longest, 2, 3));
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
+    }
+}
+
+// The same double-precision steps as the single read, several reads at a time.
+inline ReadPositions readPositions (PositionDoubles delay, PositionDoubles longest)
+{
+    const PositionDoubles d = heldDelays (delay, longest);
     const PositionInts whole = __builtin_convertvector(d, PositionInts);
     const PositionDoubles position = (d - __builtin_convertvector(whole, PositionDoubles)) * fdnRowsPerSample;
     const PositionInts row = __builtin_convertvector(position, PositionInts);
-    storeLanes (
-        plan.t + first,
-        __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles), PositionFloats));
+    return {
+        whole, row,
+        __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles), PositionFloats)};
+}
 
-    const PositionIndices oldest =
-        (lanes.writeIndex - (PositionIndices)whole - fdnOldestTapBeyondDelay) & lanes.mask;
+/** The ring slots of the oldest taps of reads at whole delays `whole`, the next pushes due at `writeIndex`.
+ */
+inline PositionIndices oldestSlots (PositionInts whole, PositionIndices writeIndex, PositionIndices mask)
+{
+    return (writeIndex - (PositionIndices)whole - fdnOldestTapBeyondDelay) & mask;
+}
+
+/** Resolves the reads of `lanes` into entries `first` on of `plan`. */
+inline void resolveReads (const ReadLanes& lanes, const float* table, ::praxle::dsp::FdnReadPlan& plan,
+                          int first)
+{
+    const ReadPositions at = readPositions (lanes.delay, lanes.longest);
+    storeLanes (plan.t + first, at.t);
+    const PositionIndices oldest = oldestSlots (at.whole, lanes.writeIndex, lanes.mask);
     storeLanes (plan.samples + first,
                 lanes.data + __builtin_convertvector(oldest, PositionAddresses) * sizeof (float));
     storeLanes (plan.row + first,
                 reinterpret_cast<unsigned long long> (table) +
-                    __builtin_convertvector(row, PositionAddresses) * (fdnTaps * sizeof (float)));
+                    __builtin_convertvector(at.row, PositionAddresses) * (fdnTaps * sizeof (float)));
 }
 
 inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* delays,
@@ -192,21 +279,67 @@ inline void planReads (const ::praxle::dsp::FdnLineBank& bank, const double* del
             bank.table, plan, line);
 }
 
-/** The reads of `plan` from entry 0 on, in `groups` groups of eight, into `out`. */
-inline void readPlannedGroups (const ::praxle::dsp::FdnReadPlan& plan, int groups, float* out)
+/** One line's reads over a run, resolved: the ring slot of each read's oldest tap, the offset of its first
+    kernel row in the table and its position between the rows. Offsets rather than addresses, because the
+    ring and the table are the same for every read of the line. */
+struct LineRunPlan
+{
+    const float* data;
+    const float* table;
+    alignas (32) unsigned oldest[fdnLineCount];
+    alignas (32) unsigned row[fdnLineCount];
+    alignas (32) float t[fdnLineCount];
+};
+
+inline const float* samplesOf (const ::praxle::dsp::FdnReadPlan& plan, int read)
+{
+    return plan.samples[read];
+}
+
+inline const float* rowOf (const ::praxle::dsp::FdnReadPlan& plan, int read)
+{
+    return plan.row[read];
+}
+
+inline const float* samplesOf (const LineRunPlan& plan, int read)
+{
+    return plan.data + plan.oldest[read];
+}
+
+inline const float* rowOf (const LineRunPlan& plan, int read)
+{
+    return plan.table + plan.row[read];
+}
+
+/** The products of reads `first` and `first` + 1 of `plan` with the neighbouring lanes of each summed. */
+template<typename Plan>
+inline RowProducts pairProducts (const Plan& plan, int first)
+{
+    const RowProducts a = rowProducts (samplesOf (plan, first), rowOf (plan, first));
+    const RowProducts b = rowProducts (samplesOf (plan, first + 1), rowOf (plan, first + 1));
+    return {addPairs (a.fromRow, b.fromRow), addPairs (a.fromNext, b.fromNext)};
+}
+
+/** The products of reads `first` ... `first` + 3 of `plan`, each summed down to two lanes. */
+template<typename Plan>
+inline RowProducts quadProducts (const Plan& plan, int first)
+{
+    const RowProducts a = pairProducts (plan, first);
+    const RowProducts b = pairProducts (plan, first + 2);
+    return {addPairs (a.fromRow, b.fromRow), addPairs (a.fromNext, b.fromNext)};
+}
+
+/** The reads of `plan` from entry 0 on, in `groups` groups of eight, into `out`. The lanes of each read are
+    summed as soon as its neighbour's products are ready, so that few partial sums wait in registers. */
+template<typename Plan>
+inline void readPlannedGroups (const Plan& plan, int groups, float* out)
 {
     for (int group = 0; group < 8 * groups; group += 8)
     {
-        Vec8 fromRow[8];
-        Vec8 fromNext[8];
-        for (int j = 0; j < 8; ++j)
-        {
-            const RowProducts products = rowProducts (plan.samples[group + j], plan.row[group + j]);
-            fromRow[j] = products.fromRow;
-            fromNext[j] = products.fromNext;
-        }
-        const Vec8 a = sumEach (fromRow);
-        store8 (out + group, a + load8 (plan.t + group) * (sumEach (fromNext) - a));
+        const RowProducts low = quadProducts (plan, group);
+        const RowProducts high = quadProducts (plan, group + 4);
+        const Vec8 a = joinHalves (low.fromRow, high.fromRow);
+        store8 (out + group, a + load8 (plan.t + group) * (joinHalves (low.fromNext, high.fromNext) - a));
     }
 }
 
@@ -232,42 +365,49 @@ inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const do
     for (int lane = 0; lane < positionLanes; ++lane)
         sampleOfLane[lane] = static_cast<unsigned> (lane);
     const int groups = (count + 7) / 8;
-    ::praxle::dsp::FdnReadPlan plan;
+    LineRunPlan plan;
+    plan.table = bank.table;
     for (int line = 0; line < fdnLineCount; ++line)
     {
+        plan.data = bank.data[line];
         for (int sample = 0; sample < 8 * groups; sample += positionLanes)
         {
             PositionDoubles delay;
             for (int lane = 0; lane < positionLanes; ++lane)
                 delay[lane] = delays[(sample + lane) * fdnLineCount + line];
-            resolveReads (
-                {delay, PositionDoubles{} + bank.longest[line],
-                 PositionIndices{} + bank.writeIndex[line] + static_cast<unsigned> (sample) + sampleOfLane,
-                 PositionIndices{} + bank.mask[line],
-                 PositionAddresses{} + reinterpret_cast<unsigned long long> (bank.data[line])},
-                bank.table, plan, sample);
+            const ReadPositions at = readPositions (delay, PositionDoubles{} + bank.longest[line]);
+            storeLanes (plan.t + sample, at.t);
+            storeLanes (plan.oldest + sample, oldestSlots (at.whole,
+                                                           PositionIndices{} + bank.writeIndex[line] +
+                                                               static_cast<unsigned> (sample) + sampleOfLane,
+                                                           PositionIndices{} + bank.mask[line]));
+            storeLanes (plan.row + sample, (PositionIndices)at.row * static_cast<unsigned> (fdnTaps));
         }
         readPlannedGroups (plan, groups, out + line * fdnLineCount);
     }
 }
 
-inline void loopFilters32Kernel (float* io, const float* coefficients, float* state)
+inline void loopFilters32Kernel (float* rows, int count, const float* coefficients, float* state)
 {
-    // All the lanes as one wide vector: the compiler splits it into register-sized parts and
-    // interleaves them, so the four independent groups hide each other's latency.
-    const praxle::dsp::LoopFilterCoefficients<Vec32> k{loadLanes<Vec32> (coefficients),
-                                                       loadLanes<Vec32> (coefficients + fdnLineCount),
-                                                       loadLanes<Vec32> (coefficients + 2 * fdnLineCount),
-                                                       loadLanes<Vec32> (coefficients + 3 * fdnLineCount),
-                                                       loadLanes<Vec32> (coefficients + 4 * fdnLineCount),
-                                                       loadLanes<Vec32> (coefficients + 5 * fdnLineCount),
-                                                       loadLanes<Vec32> (coefficients + 6 * fdnLineCount)};
-    Vec32 lanes[8];
-    for (int i = 0; i < 8; ++i)
-        lanes[i] = loadLanes<Vec32> (state + fdnLineCount * i);
-    storeLanes (io, praxle::dsp::runLoopFilterSections (loadLanes<Vec32> (io), k, lanes));
-    for (int i = 0; i < 8; ++i)
-        storeLanes (state + fdnLineCount * i, lanes[i]);
+    // Eight lanes at a time through the whole run, so that a group's coefficients and states stay in
+    // registers; the groups are independent, so the processor overlaps their chains through the sections.
+    for (int lane = 0; lane < fdnLineCount; lane += 8)
+    {
+        const auto row = [lane] (const float* rows, int i) { return load8 (rows + fdnLineCount * i + lane); };
+        const praxle::dsp::LoopFilterCoefficients<Vec8> k{
+            row (coefficients, 0), row (coefficients, 1), row (coefficients, 2), row (coefficients, 3),
+            row (coefficients, 4), row (coefficients, 5), row (coefficients, 6)};
+        Vec8 lanes[8];
+        for (int i = 0; i < 8; ++i)
+            lanes[i] = row (state, i);
+        for (int sample = 0; sample < count; ++sample)
+        {
+            float* io = rows + fdnLineCount * sample + lane;
+            store8 (io, praxle::dsp::runLoopFilterSections (load8 (io), k, lanes));
+        }
+        for (int i = 0; i < 8; ++i)
+            store8 (state + fdnLineCount * i + lane, lanes[i]);
+    }
 }
 
 // One butterfly stage inside a vector: each lane pairs with its partner lane in swapped; the lower
@@ -297,6 +437,7 @@ inline void hadamard32Kernel (float* io, const float* signs)
     }
 }
 
+#ifdef __AVX__
 /** Transposes an 8 x 8 block: row i of `rows` (eight floats apart by `rowStride`) becomes column i of
     the rows written to `columns` (`columnStride` apart). */
 inline void transpose8x8 (const float* rows, int rowStride, float* columns, int columnStride)
@@ -324,6 +465,36 @@ inline void transpose8x8 (const float* rows, int rowStride, float* columns, int 
                 PRAXLE_SHUFFLE8 (b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15));
     }
 }
+#else
+using Vec4 = float __attribute__ ((vector_size (16)));
+
+/** Transposes a 4 x 4 block: row i of `rows` becomes column i of the rows written to `columns`. */
+inline void transpose4x4 (const float* rows, int rowStride, float* columns, int columnStride)
+{
+    const Vec4 r0 = loadLanes<Vec4> (rows);
+    const Vec4 r1 = loadLanes<Vec4> (rows + rowStride);
+    const Vec4 r2 = loadLanes<Vec4> (rows + 2 * rowStride);
+    const Vec4 r3 = loadLanes<Vec4> (rows + 3 * rowStride);
+    const Vec4 low01 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+    const Vec4 low23 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+    const Vec4 high01 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+    const Vec4 high23 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
+    storeLanes (columns, __builtin_shufflevector (low01, low23, 0, 1, 4, 5));
+    storeLanes (columns + columnStride, __builtin_shufflevector (low01, low23, 2, 3, 6, 7));
+    storeLanes (columns + 2 * columnStride, __builtin_shufflevector (high01, high23, 0, 1, 4, 5));
+    storeLanes (columns + 3 * columnStride, __builtin_shufflevector (high01, high23, 2, 3, 6, 7));
+}
+
+// Without AVX the eight-lane shuffles would be lowered to single-float moves, so an 8 x 8 block goes as four
+// 4 x 4 ones in the registers SSE2 has.
+inline void transpose8x8 (const float* rows, int rowStride, float* columns, int columnStride)
+{
+    for (int row = 0; row < 8; row += 4)
+        for (int column = 0; column < 8; column += 4)
+            transpose4x4 (rows + row * rowStride + column, rowStride, columns + column * columnStride + row,
+                          columnStride);
+}
+#endif
 
 inline void linesFromSamplesKernel (const float* samples, int count, float* lines)
 {
@@ -347,10 +518,26 @@ inline void dotPair32Kernel (const float* x, const float* weightsL, const float*
     sums[1] = sumLanes (right);
 }
 
+/** Moves the offsets of registerDoubleLanes lines from `first` on toward depth times `wanted`, by at most the
+    pitch bound, and writes those lines' delays. */
+inline void moveOffsets (::praxle::dsp::LineModulators& mods, double depth, const float* wanted,
+                         const float* base, int first, double* delays)
+{
+    const RegisterDoubles limit = RegisterDoubles{} + mods.maxStep;
+    RegisterDoubles lineOffset = loadLanes<RegisterDoubles> (mods.offset + first);
+    RegisterDoubles step =
+        __builtin_convertvector(loadLanes<RegisterFloats> (wanted), RegisterDoubles) * depth - lineOffset;
+    step = step > limit ? limit : step;
+    step = step < -limit ? -limit : step;
+    lineOffset += step;
+    storeLanes (mods.offset + first, lineOffset);
+    storeLanes (delays + first,
+                __builtin_convertvector(loadLanes<RegisterFloats> (base), RegisterDoubles) + lineOffset);
+}
+
 inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth, const float* base,
                               double* delays)
 {
-    const Double8 limit = Double8{} + mods.maxStep;
     for (int offset = 0; offset < fdnLineCount; offset += 8)
     {
         // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
@@ -364,16 +551,10 @@ inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth,
         Vec8 noise = load8 (mods.noise + offset);
         noise += load8 (mods.noiseCoef + offset) * (2.0f * uniform - 1.0f - noise);
         store8 (mods.noise + offset, noise);
-        const Double8 wanted = __builtin_convertvector(load8 (mods.noiseNorm + offset) * noise, Double8);
-        const Double8 bases = __builtin_convertvector(load8 (base + offset), Double8);
-
-        Double8 lineOffset = loadLanes<Double8> (mods.offset + offset);
-        Double8 step = wanted * depth - lineOffset;
-        step = step > limit ? limit : step;
-        step = step < -limit ? -limit : step;
-        lineOffset += step;
-        storeLanes (mods.offset + offset, lineOffset);
-        storeLanes (delays + offset, bases + lineOffset);
+        float wanted[8];
+        store8 (wanted, load8 (mods.noiseNorm + offset) * noise);
+        for (int lane = 0; lane < 8; lane += registerDoubleLanes)
+            moveOffsets (mods, depth, wanted + lane, base + offset + lane, offset + lane, delays);
     }
 }
 

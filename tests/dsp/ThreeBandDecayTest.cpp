@@ -228,17 +228,25 @@ TEST (ThreeBandDecay, VectorBankMatchesTheSingleFilter)
             continue;
         std::vector<ThreeBandDecay> single = filters;
         std::fill (state.begin(), state.end(), 0.0f);
-        for (int n = 0; n < 200; ++n)
+        // Runs of one sample, of a few and of a whole block: the bank carries its states from row to row
+        // and from run to run.
+        int n = 0;
+        for (const int run : {1, 7, 32, 1, 32, 5})
         {
-            std::vector<float> io (32);
-            for (int k = 0; k < 32; ++k)
-                io[k] = std::sin (0.1f * n + k);
-            std::vector<float> expected (32);
-            for (int k = 0; k < 32; ++k)
-                expected[k] = single[k].process (io[k]);
-            kernels->loopFilters32 (io.data(), coefficients.data(), state.data());
-            for (int k = 0; k < 32; ++k)
-                ASSERT_NEAR (io[k], expected[k], 1e-5f) << kernels->name << " lane " << k << " sample " << n;
+            std::vector<float> rows (32 * run);
+            for (int j = 0; j < run; ++j)
+                for (int k = 0; k < 32; ++k)
+                    rows[j * 32 + k] = std::sin (0.1f * (n + j) + k);
+            std::vector<float> expected (rows.size());
+            for (int j = 0; j < run; ++j)
+                for (int k = 0; k < 32; ++k)
+                    expected[j * 32 + k] = single[k].process (rows[j * 32 + k]);
+            kernels->loopFilters32 (rows.data(), run, coefficients.data(), state.data());
+            for (int j = 0; j < run; ++j)
+                for (int k = 0; k < 32; ++k)
+                    ASSERT_NEAR (rows[j * 32 + k], expected[j * 32 + k], 1e-5f)
+                        << kernels->name << " lane " << k << " sample " << n + j;
+            n += run;
         }
     }
 }
