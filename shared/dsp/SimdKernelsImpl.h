@@ -105,6 +105,13 @@ using PositionInts = int __attribute__ ((vector_size (4 * positionLanes)));
 using PositionIndices = unsigned __attribute__ ((vector_size (4 * positionLanes)));
 using PositionFloats = float __attribute__ ((vector_size (4 * positionLanes)));
 using PositionAddresses = unsigned long long __attribute__ ((vector_size (8 * positionLanes)));
+// Whole parts of positions on their way between doubles: GCC converts eight doubles to and from eight 32-bit
+// integers in halves, but has single AVX-512 instructions for 64-bit ones.
+#ifdef __AVX512DQ__
+using PositionWholes = long long __attribute__ ((vector_size (8 * positionLanes)));
+#else
+using PositionWholes = PositionInts;
+#endif
 
 // The read's geometry comes from FdnGeometry.h, included by SimdKernels.h before this file.
 constexpr int fdnTaps = ::praxle::dsp::fdnReadTaps;
@@ -138,6 +145,17 @@ inline const float* tableRow (const float* row)
 #endif
 }
 
+/** A block of a read's window, kept in a register for both rows. With AVX-512 GCC otherwise picks a
+    multiply-add that overwrites the window and loads the block again for the second row: an extra load of a
+    block that mostly straddles two cache lines, on the loads the reads are bound by. */
+inline TapBlock heldWindow (TapBlock taps)
+{
+#ifdef __AVX512F__
+    asm("" : "+v"(taps));
+#endif
+    return taps;
+}
+
 // The read is linear in the kernel, so the two neighbouring rows are applied separately and their
 // results interpolated once the lanes are summed: two multiply-adds per block of taps.
 inline RowProducts rowProducts (const float* samples, const float* kernelRow)
@@ -160,7 +178,7 @@ inline RowProducts rowProducts (const float* samples, const float* kernelRow)
     }
     for (; block < fdnTaps; block += width)
     {
-        const TapBlock taps = loadLanes<TapBlock> (samples + block);
+        const TapBlock taps = heldWindow (loadLanes<TapBlock> (samples + block));
         fromRow += loadLanes<TapBlock> (row + block) * taps;
         fromNext += loadLanes<TapBlock> (next + block) * taps;
     }
@@ -239,11 +257,11 @@ inline Doubles heldDelays (Doubles delay, Doubles longest)
 inline ReadPositions readPositions (PositionDoubles delay, PositionDoubles longest)
 {
     const PositionDoubles d = heldDelays (delay, longest);
-    const PositionInts whole = __builtin_convertvector(d, PositionInts);
+    const PositionWholes whole = __builtin_convertvector(d, PositionWholes);
     const PositionDoubles position = (d - __builtin_convertvector(whole, PositionDoubles)) * fdnRowsPerSample;
-    const PositionInts row = __builtin_convertvector(position, PositionInts);
+    const PositionWholes row = __builtin_convertvector(position, PositionWholes);
     return {
-        whole, row,
+        __builtin_convertvector(whole, PositionInts), __builtin_convertvector(row, PositionInts),
         __builtin_convertvector(position - __builtin_convertvector(row, PositionDoubles), PositionFloats)};
 }
 
@@ -387,26 +405,36 @@ inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const do
     }
 }
 
+// The loop filters take a register of lanes at a time with AVX-512, sixteen: a group's 7 coefficients and 8
+// states then fill 15 of its 32 registers. The other sets take eight lanes, as the rest of the kernels.
+#ifdef __AVX512F__
+constexpr int filterLanes = 16;
+#else
+constexpr int filterLanes = 8;
+#endif
+using FilterLanes = float __attribute__ ((vector_size (4 * filterLanes)));
+
 inline void loopFilters32Kernel (float* rows, int count, const float* coefficients, float* state)
 {
-    // Eight lanes at a time through the whole run, so that a group's coefficients and states stay in
+    // A group of lanes at a time through the whole run, so that its coefficients and states stay in
     // registers; the groups are independent, so the processor overlaps their chains through the sections.
-    for (int lane = 0; lane < fdnLineCount; lane += 8)
+    for (int lane = 0; lane < fdnLineCount; lane += filterLanes)
     {
-        const auto row = [lane] (const float* rows, int i) { return load8 (rows + fdnLineCount * i + lane); };
-        const praxle::dsp::LoopFilterCoefficients<Vec8> k{
+        const auto row = [lane] (const float* rows, int i)
+        { return loadLanes<FilterLanes> (rows + fdnLineCount * i + lane); };
+        const praxle::dsp::LoopFilterCoefficients<FilterLanes> k{
             row (coefficients, 0), row (coefficients, 1), row (coefficients, 2), row (coefficients, 3),
             row (coefficients, 4), row (coefficients, 5), row (coefficients, 6)};
-        Vec8 lanes[8];
+        FilterLanes lanes[8];
         for (int i = 0; i < 8; ++i)
             lanes[i] = row (state, i);
         for (int sample = 0; sample < count; ++sample)
         {
             float* io = rows + fdnLineCount * sample + lane;
-            store8 (io, praxle::dsp::runLoopFilterSections (load8 (io), k, lanes));
+            storeLanes (io, praxle::dsp::runLoopFilterSections (loadLanes<FilterLanes> (io), k, lanes));
         }
         for (int i = 0; i < 8; ++i)
-            store8 (state + fdnLineCount * i + lane, lanes[i]);
+            storeLanes (state + fdnLineCount * i + lane, lanes[i]);
     }
 }
 
