@@ -156,9 +156,16 @@ inline TapBlock heldWindow (TapBlock taps)
     return taps;
 }
 
+/** The products of one read against two neighbouring kernel rows, summed over its tap blocks. */
+struct BlockProducts
+{
+    TapBlock fromRow;
+    TapBlock fromNext;
+};
+
 // The read is linear in the kernel, so the two neighbouring rows are applied separately and their
 // results interpolated once the lanes are summed: two multiply-adds per block of taps.
-inline RowProducts rowProducts (const float* samples, const float* kernelRow)
+inline BlockProducts blockProducts (const float* samples, const float* kernelRow)
 {
     constexpr int width = sizeof (TapBlock) / sizeof (float);
     const float* row = tableRow (kernelRow);
@@ -182,7 +189,13 @@ inline RowProducts rowProducts (const float* samples, const float* kernelRow)
         fromRow += loadLanes<TapBlock> (row + block) * taps;
         fromNext += loadLanes<TapBlock> (next + block) * taps;
     }
-    return {foldToEight (fromRow), foldToEight (fromNext)};
+    return {fromRow, fromNext};
+}
+
+inline RowProducts rowProducts (const float* samples, const float* kernelRow)
+{
+    const BlockProducts products = blockProducts (samples, kernelRow);
+    return {foldToEight (products.fromRow), foldToEight (products.fromNext)};
 }
 
 inline float fdnReadKernel (const ::praxle::dsp::FdnTapSet& set)
@@ -329,6 +342,55 @@ inline const float* rowOf (const LineRunPlan& plan, int read)
     return plan.table + plan.row[read];
 }
 
+#ifdef __AVX512F__
+// With AVX-512 the lane sums of eight reads go sixteen lanes at a time, in the same order of additions as
+// below: lane i of a read's eight is p_i + p_(i+8), then neighbours, then pairs of neighbours, then halves.
+
+/** One read's products against both rows folded to eight lanes each: the row's in the lower half, the next
+    row's in the upper. */
+inline TapBlock foldedRows (const BlockProducts& p)
+{
+    return __builtin_shufflevector (p.fromRow, p.fromNext, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22,
+                                    23) +
+           __builtin_shufflevector (p.fromRow, p.fromNext, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28,
+                                    29, 30, 31);
+}
+
+/** Within each 128-bit chunk, the sums of a's neighbouring lanes, then of b's (addPairs, sixteen lanes). */
+inline TapBlock addChunkPairs (TapBlock a, TapBlock b)
+{
+    return __builtin_shufflevector (a, b, 0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30) +
+           __builtin_shufflevector (a, b, 1, 3, 17, 19, 5, 7, 21, 23, 9, 11, 25, 27, 13, 15, 29, 31);
+}
+
+/** Reads `first` ... `first` + 3 of `plan`, each row's sum down to two lanes: chunk 0 holds the four rows'
+    first halves, chunk 1 their second halves, chunks 2 and 3 the same of the next rows. */
+template<typename Plan>
+inline TapBlock quadProducts (const Plan& plan, int first)
+{
+    const auto folded = [&plan, first] (int j)
+    { return foldedRows (blockProducts (samplesOf (plan, first + j), rowOf (plan, first + j))); };
+    const TapBlock low = addChunkPairs (folded (0), folded (1));
+    return addChunkPairs (low, addChunkPairs (folded (2), folded (3)));
+}
+
+/** The reads of `plan` from entry 0 on, in `groups` groups of eight, into `out`. */
+template<typename Plan>
+inline void readPlannedGroups (const Plan& plan, int groups, float* out)
+{
+    for (int group = 0; group < 8 * groups; group += 8)
+    {
+        const TapBlock low = quadProducts (plan, group);
+        const TapBlock high = quadProducts (plan, group + 4);
+        const TapBlock sums =
+            __builtin_shufflevector (low, high, 0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27) +
+            __builtin_shufflevector (low, high, 4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+        const Vec8 a = __builtin_shufflevector (sums, sums, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Vec8 next = __builtin_shufflevector (sums, sums, 8, 9, 10, 11, 12, 13, 14, 15);
+        store8 (out + group, a + load8 (plan.t + group) * (next - a));
+    }
+}
+#else
 /** The products of reads `first` and `first` + 1 of `plan` with the neighbouring lanes of each summed. */
 template<typename Plan>
 inline RowProducts pairProducts (const Plan& plan, int first)
@@ -360,6 +422,7 @@ inline void readPlannedGroups (const Plan& plan, int groups, float* out)
         store8 (out + group, a + load8 (plan.t + group) * (joinHalves (low.fromNext, high.fromNext) - a));
     }
 }
+#endif
 
 inline void readPlanned32Kernel (const ::praxle::dsp::FdnReadPlan& plan, float* out)
 {
