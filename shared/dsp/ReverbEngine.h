@@ -227,8 +227,9 @@ private:
     void writeRun (int count) noexcept;
     void retargetLoopFilters (const SamplePlan& plan) noexcept;
     void refreshLineBank() noexcept;
-    /** Advances the modulators one planned sample and writes each line's delay to `delays`. */
-    void modulateLines (const SamplePlan& plan, double* delays) noexcept;
+    /** Moves the modulation through the `count` planned samples from `first` on, their delays into `delays`
+        (a row of 32 per sample). */
+    void modulateRun (int first, int count, double* delays) noexcept;
     /** Reads every line for each of the `count` planned samples from `first` on, into `mixed`: the
         band-limited reads of the whole run first, then the size and freeze crossfades sample by sample. */
     void readRun (int first, int count) noexcept;

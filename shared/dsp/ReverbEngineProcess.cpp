@@ -150,15 +150,16 @@ void ReverbEngine::refreshLineBank() noexcept
     }
 }
 
-void ReverbEngine::modulateLines (const SamplePlan& plan, double* delays) noexcept
+void ReverbEngine::modulateRun (int first, int count, double* delays) noexcept
 {
-    alignas (32) float base[fdnLineCount];
-    for (int k = 0; k < fdnLineCount; ++k)
-        base[k] = plan.scaleTo * lengths[k];
-    kernels->modulate32 (mods, plan.depth, base, delays);
-    if (plan.capture)
-        for (int k = 0; k < fdnLineCount; ++k)
-            frozenDelay[k] = static_cast<float> (std::round (delays[k]));
+    double depths[maxBlock];
+    float scales[maxBlock];
+    for (int j = 0; j < count; ++j)
+    {
+        depths[j] = plans[first + j].depth;
+        scales[j] = plans[first + j].scaleTo;
+    }
+    kernels->modulate32 (mods, depths, scales, lengths.data(), count, delays);
 }
 
 void ReverbEngine::readBandLimited (const RunDelays& delays, int count, RunReads& out) noexcept
@@ -175,19 +176,30 @@ void ReverbEngine::readBandLimited (const RunDelays& delays, int count, RunReads
 
 void ReverbEngine::readRun (int first, int count) noexcept
 {
+    // A size crossfade also reads the outgoing size at each sample's own offsets, so while one runs the
+    // modulation moves a sample at a time.
+    const bool sizeFading = std::any_of (plans.begin() + first, plans.begin() + first + count,
+                                         [] (const SamplePlan& plan) { return plan.sizeFade < 1.0f; });
+    if (sizeFading)
+        for (int j = 0; j < count; ++j)
+        {
+            const SamplePlan& plan = plans[first + j];
+            modulateRun (first + j, 1, runDelays[j].data());
+            if (plan.sizeFade < 1.0f)
+                for (int k = 0; k < fdnLineCount; ++k)
+                    fadingDelays[j][k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
+        }
+    else
+        modulateRun (first, count, runDelays[0].data());
+
     bool bandLimited = false;
-    bool sizeFading = false;
     for (int j = 0; j < count; ++j)
     {
         const SamplePlan& plan = plans[first + j];
-        modulateLines (plan, runDelays[j].data());
         bandLimited = bandLimited || plan.freeze < 1.0f;
-        if (plan.sizeFade < 1.0f)
-        {
-            sizeFading = true;
+        if (plan.capture)
             for (int k = 0; k < fdnLineCount; ++k)
-                fadingDelays[j][k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
-        }
+                frozenDelay[k] = static_cast<float> (std::round (runDelays[j][k]));
         if (plan.freeze > 0.0f)
             for (int k = 0; k < fdnLineCount; ++k)
                 frozenReads[j][k] =

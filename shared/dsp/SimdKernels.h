@@ -76,9 +76,10 @@ struct SimdKernels
     /** Turns `count` (at most 32) rows of 32 lanes, one per sample, into 32 rows of 32 samples, one per
         lane: lines[k * 32 + j] = samples[j * 32 + k]. Reads whole groups of eight sample rows. */
     void (*linesFromSamples) (const float* samples, int count, float* lines);
-    /** Advances the 32 modulators one sample at `depth` samples and writes each line's delay
-        (`base` plus the offset, in samples) to `delays`. */
-    void (*modulate32) (LineModulators& mods, double depth, const float* base, double* delays);
+    /** Advances the 32 modulators through `count` samples, sample j at `depths[j]` samples, and writes its
+        delays, `scales[j]` times `lengths` plus the offsets (in samples), to `delays[j * 32 + k]`. */
+    void (*modulate32) (LineModulators& mods, const double* depths, const float* scales, const float* lengths,
+                        int count, double* delays);
 };
 
 /** The fastest kernels this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */

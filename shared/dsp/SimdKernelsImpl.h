@@ -609,43 +609,64 @@ inline void dotPair32Kernel (const float* x, const float* weightsL, const float*
     sums[1] = sumLanes (right);
 }
 
-/** Moves the offsets of registerDoubleLanes lines from `first` on toward depth times `wanted`, by at most the
-    pitch bound, and writes those lines' delays. */
-inline void moveOffsets (::praxle::dsp::LineModulators& mods, double depth, const float* wanted,
-                         const float* base, int first, double* delays)
+/** Offsets of registerDoubleLanes lines moved toward depth times `wanted`, by at most `limit`. */
+inline RegisterDoubles movedOffsets (RegisterDoubles lineOffset, const float* wanted, double depth,
+                                     RegisterDoubles limit)
 {
-    const RegisterDoubles limit = RegisterDoubles{} + mods.maxStep;
-    RegisterDoubles lineOffset = loadLanes<RegisterDoubles> (mods.offset + first);
     RegisterDoubles step =
         __builtin_convertvector(loadLanes<RegisterFloats> (wanted), RegisterDoubles) * depth - lineOffset;
     step = step > limit ? limit : step;
     step = step < -limit ? -limit : step;
-    lineOffset += step;
-    storeLanes (mods.offset + first, lineOffset);
-    storeLanes (delays + first,
-                __builtin_convertvector(loadLanes<RegisterFloats> (base), RegisterDoubles) + lineOffset);
+    return lineOffset + step;
 }
 
-inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, double depth, const float* base,
-                              double* delays)
+inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, const double* depths, const float* scales,
+                              const float* lengths, int count, double* delays)
 {
-    for (int offset = 0; offset < fdnLineCount; offset += 8)
+    constexpr int pieces = 8 / registerDoubleLanes;
+    const RegisterDoubles limit = RegisterDoubles{} + mods.maxStep;
+    // Eight lines at a time through the whole run with their states in registers: each sample's offsets
+    // follow from the last's, and the groups' chains are independent, so the processor overlaps them.
+    for (int group = 0; group < fdnLineCount; group += 8)
     {
-        // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
-        Bits8 rng = loadLanes<Bits8> (mods.rng + offset);
-        rng ^= rng << 13;
-        rng ^= rng >> 17;
-        rng ^= rng << 5;
-        storeLanes (mods.rng + offset, rng);
-        const Vec8 uniform = __builtin_convertvector((Lanes8)(rng >> 8), Vec8) * 5.9604645e-8f;
+        Bits8 rng = loadLanes<Bits8> (mods.rng + group);
+        Vec8 noise = load8 (mods.noise + group);
+        const Vec8 noiseCoef = load8 (mods.noiseCoef + group);
+        const Vec8 noiseNorm = load8 (mods.noiseNorm + group);
+        const Vec8 length = load8 (lengths + group);
+        RegisterDoubles lineOffsets[pieces];
+        for (int piece = 0; piece < pieces; ++piece)
+            lineOffsets[piece] =
+                loadLanes<RegisterDoubles> (mods.offset + group + piece * registerDoubleLanes);
 
-        Vec8 noise = load8 (mods.noise + offset);
-        noise += load8 (mods.noiseCoef + offset) * (2.0f * uniform - 1.0f - noise);
-        store8 (mods.noise + offset, noise);
-        float wanted[8];
-        store8 (wanted, load8 (mods.noiseNorm + offset) * noise);
-        for (int lane = 0; lane < 8; lane += registerDoubleLanes)
-            moveOffsets (mods, depth, wanted + lane, base + offset + lane, offset + lane, delays);
+        for (int sample = 0; sample < count; ++sample)
+        {
+            // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
+            rng ^= rng << 13;
+            rng ^= rng >> 17;
+            rng ^= rng << 5;
+            const Vec8 uniform = __builtin_convertvector((Lanes8)(rng >> 8), Vec8) * 5.9604645e-8f;
+            noise += noiseCoef * (2.0f * uniform - 1.0f - noise);
+
+            float wanted[8];
+            float base[8];
+            store8 (wanted, noiseNorm * noise);
+            store8 (base, scales[sample] * length);
+            double* out = delays + sample * fdnLineCount + group;
+            for (int piece = 0; piece < pieces; ++piece)
+            {
+                const int lane = piece * registerDoubleLanes;
+                lineOffsets[piece] = movedOffsets (lineOffsets[piece], wanted + lane, depths[sample], limit);
+                storeLanes (out + lane, __builtin_convertvector(loadLanes<RegisterFloats> (base + lane),
+                                                                RegisterDoubles) +
+                                            lineOffsets[piece]);
+            }
+        }
+
+        storeLanes (mods.rng + group, rng);
+        store8 (mods.noise + group, noise);
+        for (int piece = 0; piece < pieces; ++piece)
+            storeLanes (mods.offset + group + piece * registerDoubleLanes, lineOffsets[piece]);
     }
 }
 
