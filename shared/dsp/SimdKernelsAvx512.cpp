@@ -1,6 +1,8 @@
 // Built with AVX-512 enabled; only reached through avx512Kernels() after a CPU check.
 #include "dsp/SimdKernels.h"
 
+#include <immintrin.h> // one widening of floats to doubles that GCC's vector extension splits in halves
+
 namespace
 {
 #include "dsp/SimdKernelsImpl.h"

@@ -100,6 +100,17 @@ constexpr int registerDoubleLanes = 2;
 using RegisterDoubles = double __attribute__ ((vector_size (8 * registerDoubleLanes)));
 using RegisterFloats = float __attribute__ ((vector_size (4 * registerDoubleLanes)));
 
+/** A register's worth of floats at `p`, widened to doubles. GCC widens eight floats in two halves and joins
+    them; AVX-512 does it in one instruction, which its unit includes the intrinsics for. */
+inline RegisterDoubles widened (const float* p)
+{
+#ifdef __AVX512F__
+    return (RegisterDoubles)_mm512_maskz_cvtps_pd (0xff, _mm256_loadu_ps (p));
+#else
+    return __builtin_convertvector(loadLanes<RegisterFloats> (p), RegisterDoubles);
+#endif
+}
+
 using PositionDoubles = double __attribute__ ((vector_size (8 * positionLanes)));
 using PositionInts = int __attribute__ ((vector_size (4 * positionLanes)));
 using PositionIndices = unsigned __attribute__ ((vector_size (4 * positionLanes)));
@@ -613,8 +624,7 @@ inline void dotPair32Kernel (const float* x, const float* weightsL, const float*
 inline RegisterDoubles movedOffsets (RegisterDoubles lineOffset, const float* wanted, double depth,
                                      RegisterDoubles limit)
 {
-    RegisterDoubles step =
-        __builtin_convertvector(loadLanes<RegisterFloats> (wanted), RegisterDoubles) * depth - lineOffset;
+    RegisterDoubles step = widened (wanted) * depth - lineOffset;
     step = step > limit ? limit : step;
     step = step < -limit ? -limit : step;
     return lineOffset + step;
@@ -623,50 +633,55 @@ inline RegisterDoubles movedOffsets (RegisterDoubles lineOffset, const float* wa
 inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, const double* depths, const float* scales,
                               const float* lengths, int count, double* delays)
 {
+    constexpr int groups = fdnLineCount / 8;
     constexpr int pieces = 8 / registerDoubleLanes;
     const RegisterDoubles limit = RegisterDoubles{} + mods.maxStep;
-    // Eight lines at a time through the whole run with their states in registers: each sample's offsets
-    // follow from the last's, and the groups' chains are independent, so the processor overlaps them.
-    for (int group = 0; group < fdnLineCount; group += 8)
+    // The states stay in registers through the run. Each sample's offsets follow from the last's, so the
+    // four groups of eight lines go side by side, their chains overlapping, sample after sample.
+    Bits8 rng[groups];
+    Vec8 noise[groups];
+    RegisterDoubles lineOffsets[groups][pieces];
+    for (int group = 0; group < groups; ++group)
     {
-        Bits8 rng = loadLanes<Bits8> (mods.rng + group);
-        Vec8 noise = load8 (mods.noise + group);
-        const Vec8 noiseCoef = load8 (mods.noiseCoef + group);
-        const Vec8 noiseNorm = load8 (mods.noiseNorm + group);
-        const Vec8 length = load8 (lengths + group);
-        RegisterDoubles lineOffsets[pieces];
+        rng[group] = loadLanes<Bits8> (mods.rng + 8 * group);
+        noise[group] = load8 (mods.noise + 8 * group);
         for (int piece = 0; piece < pieces; ++piece)
-            lineOffsets[piece] =
-                loadLanes<RegisterDoubles> (mods.offset + group + piece * registerDoubleLanes);
+            lineOffsets[group][piece] =
+                loadLanes<RegisterDoubles> (mods.offset + 8 * group + piece * registerDoubleLanes);
+    }
 
-        for (int sample = 0; sample < count; ++sample)
+    for (int sample = 0; sample < count; ++sample)
+        for (int group = 0; group < groups; ++group)
         {
+            const int first = 8 * group;
             // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
-            rng ^= rng << 13;
-            rng ^= rng >> 17;
-            rng ^= rng << 5;
-            const Vec8 uniform = __builtin_convertvector((Lanes8)(rng >> 8), Vec8) * 5.9604645e-8f;
-            noise += noiseCoef * (2.0f * uniform - 1.0f - noise);
+            Bits8& state = rng[group];
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const Vec8 uniform = __builtin_convertvector((Lanes8)(state >> 8), Vec8) * 5.9604645e-8f;
+            noise[group] += load8 (mods.noiseCoef + first) * (2.0f * uniform - 1.0f - noise[group]);
 
             float wanted[8];
             float base[8];
-            store8 (wanted, noiseNorm * noise);
-            store8 (base, scales[sample] * length);
-            double* out = delays + sample * fdnLineCount + group;
+            store8 (wanted, load8 (mods.noiseNorm + first) * noise[group]);
+            store8 (base, scales[sample] * load8 (lengths + first));
+            double* out = delays + sample * fdnLineCount + first;
             for (int piece = 0; piece < pieces; ++piece)
             {
                 const int lane = piece * registerDoubleLanes;
-                lineOffsets[piece] = movedOffsets (lineOffsets[piece], wanted + lane, depths[sample], limit);
-                storeLanes (out + lane, __builtin_convertvector(loadLanes<RegisterFloats> (base + lane),
-                                                                RegisterDoubles) +
-                                            lineOffsets[piece]);
+                RegisterDoubles& offset = lineOffsets[group][piece];
+                offset = movedOffsets (offset, wanted + lane, depths[sample], limit);
+                storeLanes (out + lane, widened (base + lane) + offset);
             }
         }
 
-        storeLanes (mods.rng + group, rng);
-        store8 (mods.noise + group, noise);
+    for (int group = 0; group < groups; ++group)
+    {
+        storeLanes (mods.rng + 8 * group, rng[group]);
+        store8 (mods.noise + 8 * group, noise[group]);
         for (int piece = 0; piece < pieces; ++piece)
-            storeLanes (mods.offset + group + piece * registerDoubleLanes, lineOffsets[piece]);
+            storeLanes (mods.offset + 8 * group + piece * registerDoubleLanes, lineOffsets[group][piece]);
     }
 }
 
