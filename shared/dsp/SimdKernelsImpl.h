@@ -450,32 +450,43 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
 // One line at a time, so that a line's window and kernel rows are still in L1 when its next sample reads
 // them; the reads of a sample across the lines would have evicted them. Each read is computed exactly as
 // readLines32 computes it.
-inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count,
-                                float* out)
+/** Plans the reads of `line` over the first `count` samples, rounded up to whole groups of eight. */
+inline void planLineRun (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count, int line,
+                         LineRunPlan& plan)
 {
     PositionIndices sampleOfLane{};
     for (int lane = 0; lane < positionLanes; ++lane)
         sampleOfLane[lane] = static_cast<unsigned> (lane);
-    const int groups = (count + 7) / 8;
-    LineRunPlan plan;
+    plan.data = bank.data[line];
     plan.table = bank.table;
+    for (int sample = 0; sample < count; sample += positionLanes)
+    {
+        PositionDoubles delay;
+        for (int lane = 0; lane < positionLanes; ++lane)
+            delay[lane] = delays[(sample + lane) * fdnLineCount + line];
+        const ReadPositions at = readPositions (delay, PositionDoubles{} + bank.longest[line]);
+        storeLanes (plan.t + sample, at.t);
+        storeLanes (plan.oldest + sample, oldestSlots (at.whole,
+                                                       PositionIndices{} + bank.writeIndex[line] +
+                                                           static_cast<unsigned> (sample) + sampleOfLane,
+                                                       PositionIndices{} + bank.mask[line]));
+        storeLanes (plan.row + sample, (PositionIndices)at.row * static_cast<unsigned> (fdnTaps));
+    }
+}
+
+inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count,
+                                float* out)
+{
+    const int groups = (count + 7) / 8;
+    // Each line's reads are planned while the line before is read, so that they never wait on the stores
+    // of their own plan.
+    LineRunPlan plans[2];
+    planLineRun (bank, delays, 8 * groups, 0, plans[0]);
     for (int line = 0; line < fdnLineCount; ++line)
     {
-        plan.data = bank.data[line];
-        for (int sample = 0; sample < 8 * groups; sample += positionLanes)
-        {
-            PositionDoubles delay;
-            for (int lane = 0; lane < positionLanes; ++lane)
-                delay[lane] = delays[(sample + lane) * fdnLineCount + line];
-            const ReadPositions at = readPositions (delay, PositionDoubles{} + bank.longest[line]);
-            storeLanes (plan.t + sample, at.t);
-            storeLanes (plan.oldest + sample, oldestSlots (at.whole,
-                                                           PositionIndices{} + bank.writeIndex[line] +
-                                                               static_cast<unsigned> (sample) + sampleOfLane,
-                                                           PositionIndices{} + bank.mask[line]));
-            storeLanes (plan.row + sample, (PositionIndices)at.row * static_cast<unsigned> (fdnTaps));
-        }
-        readPlannedGroups (plan, groups, out + line * fdnLineCount);
+        if (line + 1 < fdnLineCount)
+            planLineRun (bank, delays, 8 * groups, line + 1, plans[(line + 1) % 2]);
+        readPlannedGroups (plans[line % 2], groups, out + line * fdnLineCount);
     }
 }
 
