@@ -287,6 +287,58 @@ TEST (SimdKernels, ARunReadLineByLineIsBitIdenticalToItsSamplesReadOneByOne)
     }
 }
 
+TEST (SimdKernels, ModulationOverARunIsBitIdenticalToItsSamplesOneByOneAndKeepsThePitchBound)
+{
+    // Depths that the pitch bound holds back (the offsets chase 40 samples at 0.002 per sample) and ones
+    // it leaves alone, and a size that changes inside the run.
+    constexpr int count = 13;
+    praxle::dsp::LineModulators start{};
+    std::array<float, 32> lengths{};
+    for (int k = 0; k < 32; ++k)
+    {
+        start.rng[k] = start.seed[k] = 0x9e3779b9u * static_cast<unsigned> (k + 1);
+        start.noise[k] = 0.1f * static_cast<float> (k % 7) - 0.3f;
+        start.noiseCoef[k] = 0.02f + 0.01f * static_cast<float> (k % 5);
+        start.noiseNorm[k] = 3.0f;
+        start.offset[k] = 0.25 * (k % 3);
+        lengths[k] = 700.0f + 37.0f * static_cast<float> (k);
+    }
+    std::array<double, count> depths{};
+    std::array<float, count> scales{};
+    for (int j = 0; j < count; ++j)
+    {
+        depths[j] = j < 6 ? 40.0 : 0.05;
+        scales[j] = j < 9 ? 1.0f : 1.25f;
+    }
+
+    for (const auto* kernels : kernelSetsOfThisCpu())
+    {
+        praxle::dsp::LineModulators whole = start;
+        alignas (64) std::array<std::array<double, 32>, count> atOnce{};
+        kernels->modulate32 (whole, depths.data(), scales.data(), lengths.data(), count, atOnce[0].data());
+
+        praxle::dsp::LineModulators stepped = start;
+        for (int j = 0; j < count; ++j)
+        {
+            alignas (64) std::array<double, 32> delays{};
+            const std::array<double, 32> before = std::to_array (stepped.offset);
+            kernels->modulate32 (stepped, &depths[j], &scales[j], lengths.data(), 1, delays.data());
+            for (int k = 0; k < 32; ++k)
+            {
+                EXPECT_EQ (atOnce[j][k], delays[k]) << kernels->name << " sample " << j << " line " << k;
+                EXPECT_LE (std::abs (stepped.offset[k] - before[k]), start.maxStep * (1.0 + 1e-12))
+                    << kernels->name << " sample " << j << " line " << k;
+            }
+        }
+        for (int k = 0; k < 32; ++k)
+        {
+            EXPECT_EQ (whole.offset[k], stepped.offset[k]) << kernels->name << " line " << k;
+            EXPECT_EQ (whole.noise[k], stepped.noise[k]) << kernels->name << " line " << k;
+            EXPECT_EQ (whole.rng[k], stepped.rng[k]) << kernels->name << " line " << k;
+        }
+    }
+}
+
 TEST (SimdKernels, HadamardMixIsOrthonormal)
 {
     const auto& kernels = praxle::dsp::simdKernels();
