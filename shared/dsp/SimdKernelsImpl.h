@@ -644,55 +644,47 @@ inline RegisterDoubles movedOffsets (RegisterDoubles lineOffset, const float* wa
 inline void modulate32Kernel (::praxle::dsp::LineModulators& mods, const double* depths, const float* scales,
                               const float* lengths, int count, double* delays)
 {
-    constexpr int groups = fdnLineCount / 8;
     constexpr int pieces = 8 / registerDoubleLanes;
     const RegisterDoubles limit = RegisterDoubles{} + mods.maxStep;
-    // The states stay in registers through the run. Each sample's offsets follow from the last's, so the
-    // four groups of eight lines go side by side, their chains overlapping, sample after sample.
-    Bits8 rng[groups];
-    Vec8 noise[groups];
-    RegisterDoubles lineOffsets[groups][pieces];
-    for (int group = 0; group < groups; ++group)
+    // Eight lines at a time through the whole run, their states in registers.
+    for (int group = 0; group < fdnLineCount; group += 8)
     {
-        rng[group] = loadLanes<Bits8> (mods.rng + 8 * group);
-        noise[group] = load8 (mods.noise + 8 * group);
+        Bits8 rng = loadLanes<Bits8> (mods.rng + group);
+        Vec8 noise = load8 (mods.noise + group);
+        const Vec8 noiseCoef = load8 (mods.noiseCoef + group);
+        const Vec8 noiseNorm = load8 (mods.noiseNorm + group);
+        const Vec8 length = load8 (lengths + group);
+        RegisterDoubles lineOffsets[pieces];
         for (int piece = 0; piece < pieces; ++piece)
-            lineOffsets[group][piece] =
-                loadLanes<RegisterDoubles> (mods.offset + 8 * group + piece * registerDoubleLanes);
-    }
+            lineOffsets[piece] =
+                loadLanes<RegisterDoubles> (mods.offset + group + piece * registerDoubleLanes);
 
-    for (int sample = 0; sample < count; ++sample)
-        for (int group = 0; group < groups; ++group)
+        for (int sample = 0; sample < count; ++sample)
         {
-            const int first = 8 * group;
             // 32-bit xorshift, then the top 24 bits as a uniform number on 0..1.
-            Bits8& state = rng[group];
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const Vec8 uniform = __builtin_convertvector((Lanes8)(state >> 8), Vec8) * 5.9604645e-8f;
-            noise[group] += load8 (mods.noiseCoef + first) * (2.0f * uniform - 1.0f - noise[group]);
+            rng ^= rng << 13;
+            rng ^= rng >> 17;
+            rng ^= rng << 5;
+            const Vec8 uniform = __builtin_convertvector((Lanes8)(rng >> 8), Vec8) * 5.9604645e-8f;
+            noise += noiseCoef * (2.0f * uniform - 1.0f - noise);
 
             float wanted[8];
             float base[8];
-            store8 (wanted, load8 (mods.noiseNorm + first) * noise[group]);
-            store8 (base, scales[sample] * load8 (lengths + first));
-            double* out = delays + sample * fdnLineCount + first;
+            store8 (wanted, noiseNorm * noise);
+            store8 (base, scales[sample] * length);
+            double* out = delays + sample * fdnLineCount + group;
             for (int piece = 0; piece < pieces; ++piece)
             {
                 const int lane = piece * registerDoubleLanes;
-                RegisterDoubles& offset = lineOffsets[group][piece];
-                offset = movedOffsets (offset, wanted + lane, depths[sample], limit);
-                storeLanes (out + lane, widened (base + lane) + offset);
+                lineOffsets[piece] = movedOffsets (lineOffsets[piece], wanted + lane, depths[sample], limit);
+                storeLanes (out + lane, widened (base + lane) + lineOffsets[piece]);
             }
         }
 
-    for (int group = 0; group < groups; ++group)
-    {
-        storeLanes (mods.rng + 8 * group, rng[group]);
-        store8 (mods.noise + 8 * group, noise[group]);
+        storeLanes (mods.rng + group, rng);
+        store8 (mods.noise + group, noise);
         for (int piece = 0; piece < pieces; ++piece)
-            storeLanes (mods.offset + 8 * group + piece * registerDoubleLanes, lineOffsets[group][piece]);
+            storeLanes (mods.offset + group + piece * registerDoubleLanes, lineOffsets[piece]);
     }
 }
 
