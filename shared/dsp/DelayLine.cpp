@@ -10,21 +10,6 @@ namespace praxle::dsp
 namespace
 {
 constexpr std::size_t minimumRingLength = 64;
-
-/** Copies `count` floats four at a time. The runs are a few dozen samples, which the library's copy, reached
-    through a call and a dispatch, takes longer to start on than to move. */
-void copyRun (const float* from, std::size_t count, float* to) noexcept
-{
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        float four[4];
-        __builtin_memcpy (four, from + i, sizeof four);
-        __builtin_memcpy (to + i, four, sizeof four);
-    }
-    for (; i < count; ++i)
-        to[i] = from[i];
-}
 } // namespace
 
 DelayLine::DelayLine()
@@ -50,9 +35,9 @@ void DelayLine::pushRun (const float* x, std::size_t count) noexcept
     {
         const std::size_t run = std::min (count, length - writeIndex);
         float* slot = buffer.data() + writeIndex;
-        copyRun (x, run, slot);
+        std::copy_n (x, run, slot);
         if (writeIndex < mirroredSlots)
-            copyRun (slot, std::min (run, mirroredSlots - writeIndex), slot + length);
+            std::copy (slot, buffer.data() + std::min (writeIndex + run, mirroredSlots), slot + length);
         writeIndex = (writeIndex + run) & mask;
         x += run;
         count -= run;

@@ -215,21 +215,6 @@ inline float fdnReadKernel (const ::praxle::dsp::FdnTapSet& set)
     return sumLanes (products.fromRow + set.t * (products.fromNext - products.fromRow));
 }
 
-// Pairwise sums of neighbouring lanes within each 128-bit half, a's pairs before b's (like hadd).
-inline Vec8 addPairs (Vec8 a, Vec8 b)
-{
-    return PRAXLE_SHUFFLE8 (a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
-           PRAXLE_SHUFFLE8 (a, b, 1, 3, 9, 11, 5, 7, 13, 15);
-}
-
-/** The sums of eight reads, each of whose products is down to one lane per 128-bit half: lane j of both
-    halves of `a` holds part of read j, of `b` part of read 4 + j. */
-inline Vec8 joinHalves (Vec8 a, Vec8 b)
-{
-    return PRAXLE_SHUFFLE8 (a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
-           PRAXLE_SHUFFLE8 (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-}
-
 /** positionLanes reads to resolve: their delays and their lines' limits, ring positions and rings. */
 struct ReadLanes
 {
@@ -402,6 +387,21 @@ inline void readPlannedGroups (const Plan& plan, int groups, float* out)
     }
 }
 #else
+// Pairwise sums of neighbouring lanes within each 128-bit half, a's pairs before b's (like hadd).
+inline Vec8 addPairs (Vec8 a, Vec8 b)
+{
+    return PRAXLE_SHUFFLE8 (a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
+           PRAXLE_SHUFFLE8 (a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
+/** The sums of eight reads, each of whose products is down to one lane per 128-bit half: lane j of both
+    halves of `a` holds part of read j, of `b` part of read 4 + j. */
+inline Vec8 joinHalves (Vec8 a, Vec8 b)
+{
+    return PRAXLE_SHUFFLE8 (a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+           PRAXLE_SHUFFLE8 (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
 /** The products of reads `first` and `first` + 1 of `plan` with the neighbouring lanes of each summed. */
 template<typename Plan>
 inline RowProducts pairProducts (const Plan& plan, int first)
@@ -447,9 +447,6 @@ inline void readLines32Kernel (const ::praxle::dsp::FdnLineBank& bank, const dou
     readPlanned32Kernel (plan, out);
 }
 
-// One line at a time, so that a line's window and kernel rows are still in L1 when its next sample reads
-// them; the reads of a sample across the lines would have evicted them. Each read is computed exactly as
-// readLines32 computes it.
 /** Plans the reads of `line` over the first `count` samples, rounded up to whole groups of eight. */
 inline void planLineRun (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count, int line,
                          LineRunPlan& plan)
@@ -474,6 +471,9 @@ inline void planLineRun (const ::praxle::dsp::FdnLineBank& bank, const double* d
     }
 }
 
+// One line at a time, so that a line's window and kernel rows are still in L1 when its next sample reads
+// them; the reads of a sample across the lines would have evicted them. Each read is computed exactly as
+// readLines32 computes it.
 inline void readLineRunsKernel (const ::praxle::dsp::FdnLineBank& bank, const double* delays, int count,
                                 float* out)
 {
