@@ -17,6 +17,11 @@ foreach(format IN ITEMS VST3 LV2)
 endforeach()
 install(CODE "praxle_install_plugin(clap \"$<TARGET_FILE:Tollivar_CLAP>\")")
 
+# The web view's helper, which a CLAP finds here relative to its own folder (the bundles carry
+# their own copy).
+install(PROGRAMS "$<TARGET_FILE:juce_linux_subprocess_helper>" DESTINATION lib/tollivar)
+install(CODE "praxle_strip_if_asked(\"\${CMAKE_INSTALL_PREFIX}/lib/tollivar/$<TARGET_FILE_NAME:juce_linux_subprocess_helper>\")")
+
 # Command names are lower case, as on the rest of a Linux desktop.
 install(PROGRAMS "$<TARGET_FILE:Tollivar_Standalone>" DESTINATION bin RENAME tollivar)
 install(CODE "praxle_strip_if_asked(\"\${CMAKE_INSTALL_PREFIX}/bin/tollivar\")")

@@ -1,5 +1,5 @@
 # The uninstall step: removes every file the last install recorded in its manifest, then the
-# folders that were ours alone (the plug-in bundles, the documentation folder) once they are
+# folders that were ours alone (the plug-in bundles, the documentation folder, lib/tollivar) once they are
 # empty. Shared folders such as ~/.vst3 or share/applications stay: other software uses them.
 #   cmake -P Uninstall.cmake -DMANIFEST=<build>/install_manifest.txt   (DESTDIR is honoured)
 if(NOT EXISTS "${MANIFEST}")
@@ -14,9 +14,10 @@ foreach(installed IN LISTS installedFiles)
         file(REMOVE "${path}")
     endif()
     # The folders that are ours alone: a plug-in bundle (Tollivar.vst3, not the hidden ~/.vst3)
-    # and the package's documentation folder, with every folder between them and the file.
+    # the package's documentation folder and its own lib folder, with every folder between them
+    # and the file.
     get_filename_component(folder "${path}" DIRECTORY)
-    if(folder MATCHES "^(.*/share/doc/tollivar|.*/[^/.][^/]*\\.(vst3|lv2|clap))(/|$)")
+    if(folder MATCHES "^(.*/share/doc/tollivar|.*/lib/tollivar|.*/[^/.][^/]*\\.(vst3|lv2|clap))(/|$)")
         set(ownedRoot "${CMAKE_MATCH_1}")
         while(NOT folder STREQUAL ownedRoot)
             list(APPEND ownedFolders "${folder}")

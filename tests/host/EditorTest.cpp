@@ -79,4 +79,38 @@ TEST_F (EditorWhileProcessing, ClosingTheEditorRightAfterAResizeLeavesNothingBeh
     SUCCEED() << hosted->formatName() << ": the process outlived every queued call";
 }
 
+// The page reports itself ready in its log once it has loaded, with its size and pixel ratio:
+// the proof that the web view's helper started and the page came up, wherever the host runs
+// and whatever its temporary folder allows.
+TEST_F (EditorWhileProcessing, ThePageLoads)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set: the editor needs an X display (run under xvfb-run)";
+
+    constexpr int timeLimitMilliseconds = 60000, pollMilliseconds = 100;
+    const auto pageLog = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                             .getChildFile ("Library/Logs")
+                             .getChildFile (plugin().getName())
+                             .getChildFile ("ui.log");
+    const auto loggedBefore = pageLog.loadFileAsString().length();
+
+    PluginWindow window;
+    auto* editor = plugin().createEditorAndMakeActive();
+    ASSERT_NE (editor, nullptr) << hosted->formatName();
+    window.show (editor);
+
+    juce::String ready;
+    for (int waited = 0; ready.isEmpty() && waited < timeLimitMilliseconds; waited += pollMilliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMilliseconds);
+        const auto logged = pageLog.loadFileAsString().substring (loggedBefore);
+        if (logged.contains (" ready "))
+            ready = logged.fromFirstOccurrenceOf (" ready ", true, false)
+                        .upToFirstOccurrenceOf ("\n", false, false);
+    }
+    EXPECT_TRUE (ready.isNotEmpty()) << hosted->formatName() << ": no ready line in "
+                                     << pageLog.getFullPathName();
+    std::cout << "[ measured ] " << hosted->formatName() << ": " << ready << "\n";
+}
+
 } // namespace praxle::host
