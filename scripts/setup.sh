@@ -27,6 +27,7 @@ debianPackages=(
   dragonfly-reverb-lv2 liblilv-dev
   dragonfly-reverb-clap qtractor
   file lintian
+  x11-utils x11-xserver-utils xsettingsd imagemagick
 )
 
 archiveUrl() {
