@@ -26,21 +26,12 @@ debianPackages=(
   ardour gdb
   dragonfly-reverb-lv2 liblilv-dev
   dragonfly-reverb-clap qtractor
-  file lintian
+  file lintian debootstrap
   x11-utils x11-xserver-utils xsettingsd imagemagick
 )
 
-archiveUrl() {
-  # The machine's own Debian archive address, so nothing here names a registry host.
-  local url=""
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    url=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
-  fi
-  if [ -z "$url" ] && [ -f /etc/apt/sources.list ]; then
-    url=$(awk '/^deb / && $0 !~ /security/ {print $2; exit}' /etc/apt/sources.list)
-  fi
-  echo "$url"
-}
+# shellcheck source=archive-url.sh
+. "$root/scripts/archive-url.sh"
 
 addSidSources() {
   local list=/etc/apt/sources.list.d/praxle-sid.sources

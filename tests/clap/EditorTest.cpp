@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
 namespace praxle::clapHost
 {
 using namespace std::chrono_literals;
@@ -24,6 +30,17 @@ Size editorSize (const clap_plugin_gui_t& gui, const clap_plugin_t& plugin)
     if (! gui.get_size (&plugin, &size.width, &size.height))
         return {};
     return size;
+}
+
+/** The last line of the page's log that says the page is ready, or "" when there is none. */
+std::string lastReadyLine (const std::filesystem::path& pageLog)
+{
+    std::string ready;
+    std::ifstream log (pageLog);
+    for (std::string line; std::getline (log, line);)
+        if (line.find (" ready ") != std::string::npos)
+            ready = line;
+    return ready;
 }
 
 /** Embeds the created editor in the host's window and shows it. */
@@ -114,5 +131,37 @@ TEST (Editor, HostResizingKeepsTheAspectAndTheLimits)
     EXPECT_EQ (editorSize (*gui, plugin).width, 2 * 1944u);
     gui->destroy (&plugin);
     EXPECT_EQ (instance.host().timerCount(), 0u);
+}
+
+// The page writes a ready line, with its time, into its log once it has loaded: the proof that
+// the web view's helper started and the page came up in the host's window.
+TEST (Editor, ThePageLoads)
+{
+    PRAXLE_ONLY_OURS();
+    if (! displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set: the editor needs an X display (run under xvfb-run)";
+    const auto* home = std::getenv ("HOME");
+    ASSERT_NE (home, nullptr);
+    const auto pageLog =
+        std::filesystem::path (home) / "Library/Logs" / library().descriptor()->name / "ui.log";
+    const auto readyBefore = lastReadyLine (pageLog);
+
+    Instance instance (library());
+    const auto* gui = instance.gui();
+    ASSERT_NE (gui, nullptr);
+    const auto& plugin = instance.clap();
+    const HostWindow host;
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (embedAndShow (*gui, plugin, host));
+
+    auto ready = readyBefore;
+    for (auto waited = 0ms; ready == readyBefore && waited < 60s; waited += 100ms)
+    {
+        instance.host().pumpTimers (plugin, 100ms);
+        ready = lastReadyLine (pageLog);
+    }
+    EXPECT_NE (ready, readyBefore) << "no new ready line in " << pageLog;
+    std::cout << "[ measured ] " << ready << "\n";
+    gui->destroy (&plugin);
 }
 } // namespace praxle::clapHost

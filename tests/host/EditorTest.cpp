@@ -92,21 +92,27 @@ TEST_F (EditorWhileProcessing, ThePageLoads)
                              .getChildFile ("Library/Logs")
                              .getChildFile (plugin().getName())
                              .getChildFile ("ui.log");
-    const auto loggedBefore = pageLog.loadFileAsString().length();
+    // The last ready line, with its time: a new one appears even when the log has rotated.
+    const auto lastReadyLine = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (pageLog.loadFileAsString());
+        for (int line = lines.size(); --line >= 0;)
+            if (lines[line].contains (" ready "))
+                return lines[line];
+        return juce::String();
+    };
+    const auto readyBefore = lastReadyLine();
 
     PluginWindow window;
     auto* editor = plugin().createEditorAndMakeActive();
     ASSERT_NE (editor, nullptr) << hosted->formatName();
     window.show (editor);
 
-    juce::String ready;
-    for (int waited = 0; ready.isEmpty() && waited < timeLimitMilliseconds; waited += pollMilliseconds)
+    auto ready = readyBefore;
+    for (int waited = 0; ready == readyBefore && waited < timeLimitMilliseconds; waited += pollMilliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMilliseconds);
-        const auto logged = pageLog.loadFileAsString().substring (loggedBefore);
-        if (logged.contains (" ready "))
-            ready = logged.fromFirstOccurrenceOf (" ready ", true, false)
-                        .upToFirstOccurrenceOf ("\n", false, false);
+        ready = lastReadyLine();
     }
     EXPECT_TRUE (ready.isNotEmpty()) << hosted->formatName() << ": no ready line in "
                                      << pageLog.getFullPathName();
