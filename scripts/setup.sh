@@ -27,7 +27,7 @@ debianPackages=(
   dragonfly-reverb-lv2 liblilv-dev
   dragonfly-reverb-clap qtractor
   file lintian debootstrap
-  x11-utils x11-xserver-utils xsettingsd imagemagick
+  x11-utils x11-xserver-utils xsettingsd imagemagick jalv jackd2 xdotool
 )
 
 # shellcheck source=archive-url.sh

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs inside a display of its own (lv2-resize-check.sh starts it): opens the LV2 in jalv.gtk3
+# on a dummy JACK server, waits for its page, then resizes jalv's window to each size given and
+# writes, per size, a screenshot and a line "REQUESTED HOST_AREA PAGE" to DIR/report: the area
+# jalv gives the plug-in and the size of the web view that shows the page.
+#
+#   bash tests/host/lv2-resize-show.sh LV2_FOLDER DIR WxH...
+set -euo pipefail
+lv2Folder=$1
+dir=$2
+shift 2
+mkdir -p "$dir/home"
+export HOME=$dir/home JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER=praxle-resize-$$
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$dir/jackd.log" 2>&1 &
+jack=$!
+host=
+trap 'kill -9 $host 2>/dev/null || true; kill "$jack" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+sleep 2
+LV2_PATH=$lv2Folder jalv.gtk3 urn:praxle-audio:tollivar >"$dir/jalv.log" 2>&1 &
+host=$!
+for _ in $(seq 240); do
+  grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" 2>/dev/null && break
+  sleep 0.25
+done
+grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" || { echo "no page in jalv"; tail -5 "$dir/jalv.log"; exit 1; }
+
+# jalv's top-level window carries the plug-in's name and jalv's class.
+window=$(xwininfo -root -tree | awk '/"Tollivar": \("jalv.gtk3"/ { print $1; exit }')
+# geometry NAME: the size of the first window in the tree whose line matches NAME.
+geometry() { xwininfo -root -tree | awk -v name="$1" '$0 ~ name { split($(NF-1), g, "+"); print g[1]; exit }'; }
+for size in "$@"; do
+  xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 2
+  # jalv's socket, which it names after itself, holds the plug-in's window; the web view's
+  # window is named after the helper that draws it.
+  echo "$size $(geometry '"jalv.gtk3": \\(') $(geometry '"juce_linux_subprocess_helper": \\(.*\\+0\\+0 ')" >>"$dir/report"
+  import -window root "$dir/lv2-$size.png"
+  xwininfo -root -tree >"$dir/tree-$size.txt"
+done
