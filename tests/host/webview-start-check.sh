@@ -2,18 +2,21 @@
 # The editor's web view starts the way users start it, or says why it cannot:
 #   - the Standalone started by its bare name from another folder (a desktop entry's Exec line,
 #     or a terminal), which once died of SIGPIPE before its window;
-#   - the LV2 editor with the temporary and cache folders on a noexec file system, where it
-#     runs the helper its bundle carries;
+#   - the LV2, VST3 and CLAP editors with the temporary and cache folders on a noexec file
+#     system, where they run the helper shipped with them;
 #   - the same without that helper, where the editor cannot start its web view: the host must
 #     live on (the editor paints a message instead).
 # The page writes a "ready" line into its log when it has loaded; that is what "shows the page"
 # means here. Needs an X display; the noexec cases need root to mount (else they are skipped).
 #
-#   bash tests/host/webview-start-check.sh STANDALONE LV2_BUNDLE HOST_HARNESS
+#   bash tests/host/webview-start-check.sh STANDALONE HOST_HARNESS LV2_BUNDLE VST3_BUNDLE CLAP_HOST CLAP_FILE
 set -euo pipefail
 standalone=$1
-lv2Bundle=$2
-harness=$3
+harness=$2
+lv2Bundle=$3
+vst3Bundle=$4
+clapHost=$5
+clapFile=$6
 work=$(mktemp -d)
 mounted=()
 cleanup() {
@@ -59,23 +62,29 @@ mkdir -p "$noexec"
 mount -t tmpfs -o noexec,size=64m tmpfs "$noexec"
 mounted+=("$noexec")
 
-# openEditor NAME BUNDLE TEST: runs the host harness's editor TEST on BUNDLE with every folder the
-# framework could write its helper into on the noexec file system; prints the harness's status.
-openEditor() {
-  local home=$work/$1-home
-  mkdir -p "$home" "$noexec/$1"
-  HOME=$home TMPDIR=$noexec/$1 XDG_CACHE_HOME=$noexec/$1 "$harness" --plugin "$2" \
-    --gtest_filter="EditorWhileProcessing.$3" --gtest_brief=1 >"$work/$1.log" 2>&1 && echo 0 || echo $?
+# underNoexec NAME COMMAND...: runs COMMAND in a scratch home with every folder the framework
+# could write its helper into on the noexec file system; prints COMMAND's exit status.
+underNoexec() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name-home" "$noexec/$name"
+  HOME=$work/$name-home TMPDIR=$noexec/$name XDG_CACHE_HOME=$noexec/$name "$@" >"$work/$name.log" 2>&1 && echo 0 || echo $?
 }
 
-echo "== the LV2 editor with a noexec temporary and cache folder"
-status=$(openEditor shipped "$lv2Bundle" ThePageLoads)
-[ "$status" = 0 ] || { tail -20 "$work/shipped.log"; fail "the LV2 editor showed no page with its own helper on a noexec temporary folder"; }
+echo "== the LV2, VST3 and CLAP editors with a noexec temporary and cache folder"
+for format in lv2 vst3 clap; do
+  case $format in
+    lv2) status=$(underNoexec lv2 "$harness" --plugin "$lv2Bundle" --gtest_filter=EditorWhileProcessing.ThePageLoads) ;;
+    vst3) status=$(underNoexec vst3 "$harness" --plugin "$vst3Bundle" --gtest_filter=EditorWhileProcessing.ThePageLoads) ;;
+    clap) status=$(underNoexec clap "$clapHost" --plugin "$clapFile" --ours --gtest_filter=Editor.ThePageLoads) ;;
+  esac
+  [ "$status" = 0 ] || { tail -20 "$work/$format.log"; fail "the $format editor showed no page with its own helper on a noexec temporary folder"; }
+done
 
-echo "== the same LV2 editor without the helper in its bundle"
+echo "== the LV2 editor without the helper in its bundle"
 cp -r "$lv2Bundle" "$work/Tollivar.lv2"
 rm "$work/Tollivar.lv2/juce_linux_subprocess_helper"
-status=$(openEditor bare "$work/Tollivar.lv2" 'OpeningAndClosing*')
+status=$(underNoexec bare "$harness" --plugin "$work/Tollivar.lv2" --gtest_filter='EditorWhileProcessing.OpeningAndClosing*')
 [ "$status" = 0 ] || { tail -20 "$work/bare.log"; fail "without a helper it can run, the host ended with status $status"; }
 ! pageReady "$work/bare-home" 1 || fail "a page loaded although no helper could run"
 
