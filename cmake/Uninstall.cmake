@@ -1,6 +1,7 @@
 # The uninstall step: removes every file the last install recorded in its manifest, then the
-# folders that were ours alone (the plug-in bundles, the documentation folder, lib/tollivar) once they are
-# empty. Shared folders such as ~/.vst3 or share/applications stay: other software uses them.
+# folders that were ours alone (the plug-in bundles, the documentation folder, lib/tollivar)
+# once they are empty. Shared folders such as ~/.vst3 or share/applications stay: other
+# software uses them.
 #   cmake -P Uninstall.cmake -DMANIFEST=<build>/install_manifest.txt   (DESTDIR is honoured)
 if(NOT EXISTS "${MANIFEST}")
     message(FATAL_ERROR "uninstall: no install manifest at ${MANIFEST}; nothing was installed from this build")
@@ -13,7 +14,7 @@ foreach(installed IN LISTS installedFiles)
         message(STATUS "Removing ${path}")
         file(REMOVE "${path}")
     endif()
-    # The folders that are ours alone: a plug-in bundle (Tollivar.vst3, not the hidden ~/.vst3)
+    # The folders that are ours alone: a plug-in bundle (Tollivar.vst3, not the hidden ~/.vst3),
     # the package's documentation folder and its own lib folder, with every folder between them
     # and the file.
     get_filename_component(folder "${path}" DIRECTORY)
