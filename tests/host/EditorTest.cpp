@@ -114,8 +114,8 @@ TEST_F (EditorWhileProcessing, ThePageLoads)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMilliseconds);
         ready = lastReadyLine();
     }
-    EXPECT_TRUE (ready.isNotEmpty()) << hosted->formatName() << ": no ready line in "
-                                     << pageLog.getFullPathName();
+    EXPECT_NE (ready, readyBefore) << hosted->formatName() << ": no new ready line in "
+                                   << pageLog.getFullPathName();
     std::cout << "[ measured ] " << hosted->formatName() << ": " << ready << "\n";
 }
 
