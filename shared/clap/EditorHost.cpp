@@ -6,6 +6,7 @@
 
 #include <juce_audio_plugin_client/detail/juce_PluginScaleFactorUtilities.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -66,6 +67,20 @@ public:
                           .toNearestInt();
         if (auto* constrainer = editor->getConstrainer())
             constrainer->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
+        return bounds.withZeroOrigin();
+    }
+
+    /** The editor bounds for a size the host has settled on: the whole size, within the
+        editor's limits only, so that the page fills the host's window whatever its shape. */
+    juce::Rectangle<int> hostBounds (std::uint32_t width, std::uint32_t height) const
+    {
+        auto bounds = scale.convertFromHostBounds ({static_cast<int> (width), static_cast<int> (height)})
+                          .toNearestInt();
+        if (const auto* constrainer = editor->getConstrainer())
+            bounds.setSize (std::clamp (bounds.getWidth(), constrainer->getMinimumWidth(),
+                                        constrainer->getMaximumWidth()),
+                            std::clamp (bounds.getHeight(), constrainer->getMinimumHeight(),
+                                        constrainer->getMaximumHeight()));
         return bounds.withZeroOrigin();
     }
 
@@ -177,7 +192,7 @@ bool EditorHost::setSize (std::uint32_t width, std::uint32_t height)
 {
     if (! canResize())
         return false;
-    window->resizeFromHost (window->nearestBounds (width, height));
+    window->resizeFromHost (window->hostBounds (width, height));
     return true;
 }
 

@@ -124,11 +124,26 @@ TEST (Editor, HostResizingKeepsTheAspectAndTheLimits)
         EXPECT_EQ (now.width, w);
         EXPECT_EQ (now.height, h);
     }
+    // A host that settles on a size without asking adjust_size first gets an editor that fills
+    // it whole, within the limits (at least 648 x 576, the smallest window at the page's aspect):
+    // the page lays itself out inside whatever shape it is given.
+    const struct
+    {
+        std::uint32_t width, height, expectedWidth, expectedHeight;
+    } settled[] = {{1200, 1000, 1200, 1000}, {1000, 900, 1000, 900}, {100, 100, 648, 576}};
+    for (const auto& c : settled)
+    {
+        ASSERT_TRUE (gui->set_size (&plugin, c.width, c.height));
+        instance.host().pumpTimers (plugin, 100ms);
+        const auto now = editorSize (*gui, plugin);
+        EXPECT_EQ (now.width, c.expectedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ (now.height, c.expectedHeight) << c.width << " x " << c.height;
+    }
     EXPECT_EQ (instance.host().resizeRequests, 0) << "a host-driven size is not asked back of the host";
 
     // The host's scale makes the same editor larger in its pixels.
     EXPECT_TRUE (gui->set_scale (&plugin, 2.0));
-    EXPECT_EQ (editorSize (*gui, plugin).width, 2 * 1944u);
+    EXPECT_EQ (editorSize (*gui, plugin).width, 2 * 648u) << "twice the last, smallest size";
     gui->destroy (&plugin);
     EXPECT_EQ (instance.host().timerCount(), 0u);
 }
