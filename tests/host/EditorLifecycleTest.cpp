@@ -100,6 +100,11 @@ TEST_F (EditorLifecycle, QuickLoadsAndEditorsLeaveNoHelperAndNoCriticalLine)
     {
         const HostedPlugin loaded (hostOptions().plugin, 48000.0, defaultBlockSize);
         ASSERT_NE (loaded.instance(), nullptr) << loaded.error();
+        // Some workstations make the editor's view at every load, to learn whether there is
+        // one, and drop it again without ever showing it.
+        if (load % 2 == 1)
+            delete loaded.instance()->createEditorAndMakeActive();
+        messages.runDispatchLoopUntil (1);
     }
 
     for (int opening = 0; opening < openings; ++opening)

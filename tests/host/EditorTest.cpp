@@ -79,6 +79,33 @@ TEST_F (EditorWhileProcessing, ClosingTheEditorRightAfterAResizeLeavesNothingBeh
     SUCCEED() << hosted->formatName() << ": the process outlived every queued call";
 }
 
+// A host on a screen scaled by 2 tells the editor so (VST3's content scale, LV2's
+// ui:scaleFactor): the editor opens at twice its pixels, and shrinks back at a scale of 1.
+TEST_F (EditorWhileProcessing, TheHostsScaleSetsTheEditorsPixels)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set: the editor needs an X display (run under xvfb-run)";
+
+    constexpr int settleMilliseconds = 400;
+    auto& messages = *juce::MessageManager::getInstance();
+    PluginWindow window;
+    auto* editor = plugin().createEditorAndMakeActive();
+    ASSERT_NE (editor, nullptr) << hosted->formatName();
+    window.show (editor);
+    messages.runDispatchLoopUntil (settleMilliseconds);
+    const auto atScaleOne = editor->getBounds();
+
+    for (const auto scale : {2.0f, 1.0f})
+    {
+        editor->setScaleFactor (scale);
+        messages.runDispatchLoopUntil (settleMilliseconds);
+        EXPECT_NEAR (editor->getWidth(), atScaleOne.getWidth() * scale, 1.0)
+            << hosted->formatName() << " at " << scale;
+        EXPECT_NEAR (editor->getHeight(), atScaleOne.getHeight() * scale, 1.0)
+            << hosted->formatName() << " at " << scale;
+    }
+}
+
 // The page reports itself ready in its log once it has loaded, with its size and pixel ratio:
 // the proof that the web view's helper started and the page came up, wherever the host runs
 // and whatever its temporary folder allows.
