@@ -3,6 +3,7 @@
 #include "editor/EditorGeometry.h"
 #include "frame/NumberText.h"
 
+#include <array>
 #include <cmath>
 
 namespace praxle
@@ -53,9 +54,9 @@ juce::var objectOf (std::initializer_list<std::pair<juce::Identifier, juce::var>
         object->setProperty (name, value);
     return object.release();
 }
-} // namespace
 
-const std::array<NativeFunctions::Entry, 16> NativeFunctions::table{{
+/** The frame's functions in registration order, the entries of NativeFunctions::table. */
+constexpr auto frameFunctions = std::to_array<NativeFunctions::Entry> ({
     {"defaults", &NativeFunctions::defaults},
     {"undo", &NativeFunctions::undo},
     {"redo", &NativeFunctions::redo},
@@ -72,7 +73,10 @@ const std::array<NativeFunctions::Entry, 16> NativeFunctions::table{{
     {"praxleLog", &NativeFunctions::praxleLog},
     {"presetLock", &NativeFunctions::presetLock},
     {"setPresetLock", &NativeFunctions::setPresetLock},
-}};
+});
+} // namespace
+
+constinit const std::span<const NativeFunctions::Entry> NativeFunctions::table{frameFunctions};
 
 NativeFunctions::NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog)
     : processor (processorToServe)

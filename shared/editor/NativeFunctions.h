@@ -5,7 +5,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <array>
+#include <span>
 
 namespace praxle
 {
@@ -37,8 +37,9 @@ public:
         Handler handler;
     };
 
-    /** The frame's functions in the order they are registered, before the effect's. */
-    static const std::array<Entry, 16> table;
+    /** The frame's functions in the order they are registered, before the effect's. The build
+        writes the shared page's list of names (praxle-native-names.js) from it. */
+    static const std::span<const Entry> table;
 
     NativeFunctions (FxProcessor& processorToServe, Hooks editorHooks, PageLog pageLog);
 
