@@ -1,9 +1,10 @@
-// Writes the page's parameter table, params.js, from the plug-in's parameter table. The page
-// reads it when it runs in an ordinary browser, through the development back end, and for the
-// flags the relays do not carry: which sliders are tapered logarithmically and which move the
-// decay chart's curves. The build writes it beside itself; a test checks that the committed
-// plugin/ui/params.js is the same text.
+// Writes the page's parameter table, params.js, from the plug-in's parameter table and its version.
+// The page reads it when it runs in an ordinary browser, through the development back end, and for
+// what the relays do not carry: which sliders are tapered logarithmically, which move the decay
+// chart's curves, and the decimals of each value's text. The build writes it beside itself; a test
+// checks that the committed plugin/ui/params.js is the same text.
 //   tollivar_page_params OUTPUT.js
+#include "EmbeddedFiles.h"
 #include "ParameterTable.h"
 
 #include "frame/Parameters.h"
@@ -63,7 +64,8 @@ std::string sliderEntry (const ParameterRow& row)
     std::ostringstream entry;
     entry << "    " << row.id << ": { start: " << number (row.min) << ", end: " << number (row.max)
           << ", skew: " << number (skewOf (row)) << ", label: " << quoted (row.unit)
-          << ", name: " << quoted (row.name) << ", def: " << number (pageDefault);
+          << ", decimals: " << row.decimals << ", name: " << quoted (row.name)
+          << ", def: " << number (pageDefault);
     if (row.taper == Taper::logarithmic)
         entry << ", log: true";
     if (tollivar::movesDecay (row))
@@ -100,13 +102,18 @@ std::string script()
             sliders += sliderEntry (row);
     }
     toggles += toggleEntry (praxle::param::bypassId, praxle::param::bypassName, false);
+    const auto versionText = tollivar::embeddedResources().version.toStdString();
+    const std::string_view version = versionText;
     return "// Tollivar's parameter table for the page, written by the build from plugin/ParameterTable.h:\n"
            "// change the table, not this file. The development back end serves it when the page runs in an\n"
            "// ordinary browser; inside the plug-in the processor's parameters are the truth, and the page\n"
-           "// reads only the flags here: `log` sliders are tapered logarithmically, `decay` ones move the\n"
-           "// decay chart's curves. Defaults may differ where the table gives the page a round number.\n"
-           "window.PRAXLE_PARAMS = {\n  sliders: {\n" +
-           sliders + "  },\n  toggles: {\n" + toggles + "  },\n  combos: {\n" + combos + "  },\n};\n";
+           "// reads only what the relays do not carry: `log` sliders are tapered logarithmically, `decay`\n"
+           "// ones move the decay chart's curves, `decimals` are those of the value's text (0: up to six\n"
+           "// significant digits), and `version` is the plug-in's (VERSION). Defaults may differ where the\n"
+           "// table gives the page a round number.\n"
+           "window.PRAXLE_PARAMS = {\n  version: " +
+           quoted (version) + ",\n  sliders: {\n" + sliders + "  },\n  toggles: {\n" + toggles +
+           "  },\n  combos: {\n" + combos + "  },\n};\n";
 }
 } // namespace
 

@@ -1,10 +1,8 @@
-// The page's own value texts, which replace the runtime's for blend and for seconds,
-// milliseconds, multipliers, cents and decibels, and the reading back of what they show. Works on
-// anything shaped like a parameter handle, so it needs no page.
+// The page's value texts: the host's text of every value (the runtime's formatValue, from the
+// parameter table's decimals and units), except the blend, which reads as the room-to-hall ratio it
+// sets; and the reading back of what they show. Works on anything shaped like a parameter handle, so
+// it needs no page.
 import { formatValue, parseValue } from "./praxle/praxle-value-text.js";
-
-/** Values within this of zero print without a sign. */
-const SIGN_EPS = 0.05;
 
 function blendText(v) {
   const h = Math.round(v * 100);
@@ -13,19 +11,9 @@ function blendText(v) {
   return `${100 - h} : ${h}`;
 }
 
-const UNIT_TEXT = {
-  s: (v) => `${v.toFixed(v < 10 ? 2 : 1)} s`,
-  ms: (v) => `${Math.round(v)} ms`,
-  x: (v) => `${v.toFixed(2)}×`,
-  cents: (v) => `${v.toFixed(1)} ct`,
-  dB: (v) => `${v > SIGN_EPS ? "+" : v < -SIGN_EPS ? "−" : ""}${Math.abs(v) < SIGN_EPS ? "0.0" : Math.abs(v).toFixed(1)} dB`,
-};
-
 /** The page's value text of a handle. */
 export function valueText(p) {
-  if (p.id === "blend") return blendText(p.value());
-  const unit = p.kind === "slider" && UNIT_TEXT[p.props.label];
-  return unit ? unit(p.value()) : formatValue(p);
+  return p.id === "blend" ? blendText(p.value()) : formatValue(p);
 }
 
 /** The real value typed for handle p, or null; the blend is read back as the ratio it shows. */

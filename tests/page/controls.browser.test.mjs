@@ -89,7 +89,7 @@ test("arrow keys step 0.02 (0.002 with Shift), each press its own undo step; dou
   near(await drawn(page, "output"), start + 0.038);
   await undo(page);
   await drawnAt(page, "output", start + 0.018);
-  assert.equal(await page.getAttribute("#knob-output", "aria-valuetext"), "+0.6 dB");
+  assert.equal(await page.getAttribute("#knob-output", "aria-valuetext"), "0.6 dB");
 
   await page.dblclick("#knob-output");
   await drawnAt(page, "output", start);
@@ -147,7 +147,7 @@ test("help bubbles: after the delay, text taken when shown, above low elements a
     text: b.textContent, left: b.style.left, top: b.style.top, below: b.classList.contains("below"), role: b.getAttribute("role"),
     inStage: b.parentElement.id,
   }));
-  assert.deepEqual(bubble, { text: "mix is 30%", left: "1100px", top: "350px", below: false, role: "tooltip", inStage: "stage" });
+  assert.deepEqual(bubble, { text: "mix is 30.0 %", left: "1100px", top: "350px", below: false, role: "tooltip", inStage: "stage" });
   await page.mouse.move(5, 760);
   await until(page, () => !document.querySelector(".praxle-tip.show"));
 

@@ -7,6 +7,8 @@ import { anchoredBox, CONTENT_BOX, CX, DRAWER_ART, MAIN_KNOBS, STAGE_CLOSED_H, S
          DRAWSTOP } from "../../plugin/ui/layout.js";
 import { tickMarks } from "../../plugin/ui/knob-geometry.js";
 import { frameView } from "../../plugin/ui/praxle/praxle-frame.js";
+import { formatValue } from "../../plugin/ui/praxle/praxle-value-text.js";
+import { paramsTable } from "./support/node-page.mjs";
 
 const near = (a, b, tol = 1e-9) => assert.ok(Math.abs(a - b) <= tol, `${a} vs ${b}`);
 
@@ -23,16 +25,19 @@ const drift = slider("drift", "cents", 0.5, 20);
 const mix = slider("mix", "%", 0, 1);
 const xover = slider("treblexover", "Hz", 1000, 12000);
 
-test("value texts of the page's units", () => {
+// The table's decimals, which the value texts read by ID.
+globalThis.PRAXLE_PARAMS = paramsTable();
+
+test("value texts: the blend as its ratio, every other control as the host shows it", () => {
   const cases = [
     [blend(0), "All Room"], [blend(0.004), "All Room"], [blend(0.3), "70 : 30"], [blend(0.5), "50 : 50"],
     [blend(0.996), "All Hall"], [blend(1), "All Hall"],
-    [output(-0.04), "0.0 dB"], [output(0.06), "+0.1 dB"], [output(-3), "−3.0 dB"], [output(0), "0.0 dB"],
-    [decay(9.994), "9.99 s"], [decay(12.34), "12.3 s"], [preDelay(2.4), "2 ms"], [mult(2), "2.00×"], [drift(12.25), "12.3 ct"],
-    [mix(0.3), "30%"], [xover(3500), "3.50 kHz"],
-    [{ id: "freeze", kind: "toggle", props: { name: "Freeze" }, value: () => true }, "On"],
   ];
   for (const [p, text] of cases) assert.equal(valueText(p), text, `${p.id} at ${p.value()}`);
+  const others = [output(-3), decay(12.34), preDelay(2.4), mult(2), drift(12.25), mix(0.3), xover(3500),
+                  { id: "freeze", kind: "toggle", props: { name: "Freeze" }, value: () => true }];
+  for (const p of others) assert.equal(valueText(p), formatValue(p), p.id);
+  assert.equal(valueText(preDelay(2.4)), "2.4 ms", "the table's one decimal");
 });
 
 test("a value's text, committed unchanged, leaves the value as it was", () => {
@@ -45,7 +50,7 @@ test("typed text: the blend as a ratio or its end names, units elsewhere, null f
   const cases = [
     [blend(0.5), " all room ", 0], [blend(0.5), "ALL HALL", 1], [blend(0.5), "70:30", 0.3], [blend(0.5), "1 : 3", 0.75],
     [blend(0.5), "25%", 0.25], [blend(0.5), "70 : x", null], [blend(0.5), "room", null],
-    [output(0), "−3.0 dB", -3], [preDelay(5), "2", 2], [release(300), "0.5 s", 500], [preDelay(5), "soon", null],
+    [output(0), "−3.0 dB", -3], [output(0), "-3.0 dB", -3], [preDelay(5), "2", 2], [release(300), "0.5 s", 500], [preDelay(5), "soon", null],
   ];
   for (const [p, text, v] of cases) {
     const got = parseTyped(p, text);

@@ -26,14 +26,14 @@ const angleOf = (page, name) =>
 
 // Name, role and value text of every parameter's control at its default.
 const CONTROLS = [
-  ["Room Size", "slider", "30%"], ["Room Decay", "slider", "1.20 s"], ["Hall Size", "slider", "75%"],
-  ["Hall Decay", "slider", "4.50 s"], ["Room/Hall Blend", "slider", "50 : 50"], ["Mix", "slider", "30%"],
-  ["Room Damping", "slider", "50%"], ["Room Pre-Delay", "slider", "5 ms"], ["Hall Damping", "slider", "50%"],
-  ["Hall Pre-Delay", "slider", "30 ms"], ["Motion", "slider", "30%"], ["Motion Rate", "slider", "1.00×"],
-  ["Pitch Drift", "slider", "4.0 ct"], ["Diffusion", "slider", "70%"], ["Tail Low Cut", "slider", "10%"],
-  ["Bass Multiply", "slider", "1.30×"], ["Bass Crossover", "slider", "400 Hz"], ["Treble Multiply", "slider", "0.50×"],
-  ["Treble Crossover", "slider", "3.50 kHz"], ["Duck", "slider", "0%"], ["Duck Threshold", "slider", "−30.0 dB"],
-  ["Duck Release", "slider", "300 ms"], ["Width", "slider", "100%"], ["Output", "slider", "0.0 dB"],
+  ["Room Size", "slider", "30.0 %"], ["Room Decay", "slider", "1.20 s"], ["Hall Size", "slider", "75.0 %"],
+  ["Hall Decay", "slider", "4.50 s"], ["Room/Hall Blend", "slider", "50 : 50"], ["Mix", "slider", "30.0 %"],
+  ["Room Damping", "slider", "50.0 %"], ["Room Pre-Delay", "slider", "5.0 ms"], ["Hall Damping", "slider", "50.0 %"],
+  ["Hall Pre-Delay", "slider", "30.0 ms"], ["Motion", "slider", "30.0 %"], ["Motion Rate", "slider", "1.00 x"],
+  ["Pitch Drift", "slider", "4.0 cents"], ["Diffusion", "slider", "70.0 %"], ["Tail Low Cut", "slider", "10.0 %"],
+  ["Bass Multiply", "slider", "1.30 x"], ["Bass Crossover", "slider", "400 Hz"], ["Treble Multiply", "slider", "0.50 x"],
+  ["Treble Crossover", "slider", "3500 Hz"], ["Duck", "slider", "0.0 %"], ["Duck Threshold", "slider", "-30.0 dB"],
+  ["Duck Release", "slider", "300 ms"], ["Width", "slider", "100.0 %"], ["Output", "slider", "0.0 dB"],
   ["Routing", "switch", "Parallel"], ["Freeze", "switch", null], ["Power", "switch", null],
 ];
 
@@ -53,13 +53,13 @@ test("large knob: drag, wheel, keys and double-click move value, pointer and liv
   const scale = await scaleOf(page);
   const c = await centre(page, knobSel("Mix"));
   await page.mouse.move(c.x, c.y);
-  assert.equal(await page.textContent("#controls .label.live"), "30%");
+  assert.equal(await page.textContent("#controls .label.live"), "30.0 %");
   await page.mouse.down();
   await page.mouse.move(c.x + 64 * scale, c.y, { steps: 4 });
-  assert.equal(await page.textContent("#controls .label.live"), "50%");
+  assert.equal(await page.textContent("#controls .label.live"), "50.0 %");
   // Leaving along the diagonal (no change of value) while dragging keeps the readout.
   await page.mouse.move(c.x + 64 * scale + 150, c.y + 150, { steps: 2 });
-  assert.equal(await page.textContent("#controls .label.live"), "50%");
+  assert.equal(await page.textContent("#controls .label.live"), "50.0 %");
   await page.mouse.up();
   await until(page, () => !document.querySelector("#controls .label.live"));
   near(await paramValue(page, "mix"), 0.5, 1e-3);
@@ -67,14 +67,14 @@ test("large knob: drag, wheel, keys and double-click move value, pointer and liv
 
   await page.mouse.move(c.x, c.y);
   await page.mouse.wheel(0, -100);
-  await until(page, () => document.querySelector(".knob[aria-label='Mix']").getAttribute("aria-valuetext") === "51%");
+  await until(page, () => document.querySelector(".knob[aria-label='Mix']").getAttribute("aria-valuetext") === "51.2 %");
   await page.focus(knobSel("Mix"));
   await page.keyboard.press("ArrowDown");
   near(await paramValue(page, "mix"), 0.5 + 0.012 - 0.02, 1e-3);
   await page.dblclick(knobSel("Mix"));
-  assert.equal(await valueText(page, "Mix"), "30%");
+  assert.equal(await valueText(page, "Mix"), "30.0 %");
   await undo(page);
-  await until(page, () => document.querySelector(".knob[aria-label='Mix']").getAttribute("aria-valuetext") === "49%");
+  await until(page, () => document.querySelector(".knob[aria-label='Mix']").getAttribute("aria-valuetext") === "49.2 %");
 });
 
 test("small knob: keys, drag, double-click; the label reads live while focused", async () => {
@@ -82,7 +82,7 @@ test("small knob: keys, drag, double-click; the label reads live while focused",
   const name = "Room Pre-Delay";
   await page.focus(knobSel(name));
   const label = page.locator("#tray-controls .label.live");
-  assert.equal(await label.textContent(), "5 ms");
+  assert.equal(await label.textContent(), "5.0 ms");
   const n0 = await valueNow(page, name);
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("ArrowUp");
@@ -97,7 +97,7 @@ test("small knob: keys, drag, double-click; the label reads live while focused",
   await page.mouse.up();
   assert.equal(await valueNow(page, name), 10);
   await page.dblclick(knobSel(name));
-  assert.equal(await valueText(page, name), "5 ms");
+  assert.equal(await valueText(page, name), "5.0 ms");
   await page.click("body", { position: { x: 2, y: 2 } });
   await until(page, () => !document.querySelector("#tray-controls .label.live"));
 });
@@ -114,7 +114,7 @@ async function typeValue(page, name, text, key = "Enter") {
   return shown;
 }
 
-test("typed values: units, the blend ratio, the signed dB text, Escape and unreadable text", async () => {
+test("typed values: units, the blend ratio, a minus sign, Escape and unreadable text", async () => {
   const page = await openOrgan(browser, { ui: { drawer: true } });
   await typeValue(page, "Room Pre-Delay", "2");
   near(await paramValue(page, "room_predelay"), 2);
@@ -125,7 +125,7 @@ test("typed values: units, the blend ratio, the signed dB text, Escape and unrea
   near(await paramValue(page, "room_predelay"), 250);
 
   await setParam(page, "output", -3);
-  assert.equal(await valueText(page, "Output"), "−3.0 dB");
+  assert.equal(await valueText(page, "Output"), "-3.0 dB");
   await setParam(page, "output", 0);
   assert.equal(await typeValue(page, "Output", "−3.0 dB"), "0.0 dB");
   near(await paramValue(page, "output"), -3, 1e-3);
@@ -254,7 +254,7 @@ test("labels fit their width, closing the letter spacing in 0.01 em steps before
   await setParam(page, "treblexover", 12000);
   await page.focus(knobSel("Treble Crossover"));
   assert.deepEqual(await page.$eval("#tray-controls .label.live", (e) => [e.textContent, e.style.letterSpacing]),
-                   ["12.0 kHz", "0.06em"]);
+                   ["12000 Hz", "0.06em"]);
   await page.focus(knobSel("Bass Crossover"));
   assert.deepEqual(await page.$$eval("#tray-controls .label", (els) => els.filter((e) => e.textContent === "Treble Freq")
     .map((e) => e.style.letterSpacing)), ["0.01em"]);

@@ -3,8 +3,10 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { toPosition, fromPosition, isLogTaper } from "../../plugin/ui/praxle/praxle-taper.js";
-import { formatValue, parseValue } from "../../plugin/ui/praxle/praxle-value-text.js";
+import { formatValue, parseValue, fixedText, generalText } from "../../plugin/ui/praxle/praxle-value-text.js";
 import { frameView, fitTransform } from "../../plugin/ui/praxle/praxle-frame.js";
+import { readFileSync } from "node:fs";
+import { paramsTable } from "./support/node-page.mjs";
 
 const near = (actual, expected, tol = 1e-9) =>
   assert.ok(Math.abs(actual - expected) <= tol, `${actual} is not within ${tol} of ${expected}`);
@@ -42,24 +44,36 @@ test("taper choice: the table's log flag, only with a positive start", () => {
 const handle = (kind, props, v) => ({ kind, props, value: () => v });
 const slider = (label, v, start = 0, end = 1) => handle("slider", { start, end, skew: 1, label }, v);
 
-test("formatValue", () => {
+test("formatValue: toggles and choices by name", () => {
   const cases = [
     [handle("toggle", { name: "Freeze" }, true), "On"],
     [handle("toggle", { name: "Freeze" }, false), "Off"],
     [handle("choice", { choices: ["Parallel", "Series"] }, 1), "Series"],
     [handle("choice", { choices: [] }, 0), ""],
-    [slider("%", 0.3), "30%"],
-    [slider("%", 45.4, 0, 100), "45%"],
-    [slider("Hz", 10000, 1000, 12000), "10.0 kHz"],
-    [slider("Hz", 3500, 1000, 12000), "3.50 kHz"],
-    [slider("Hz", 400, 80, 1200), "400 Hz"],
-    [slider("dB", 1, -24, 12), "+1.0 dB"],
-    [slider("dB", 0, -24, 12), "0.0 dB"],
-    [slider("dB", -0.04, -24, 12), "0.0 dB"],
-    [slider("dB", -3, -24, 12), "-3.0 dB"],
-    [slider("x", 4, 0.25, 4), "4.0"],
   ];
-  for (const [p, text] of cases) assert.equal(formatValue(p), text, `${p.props.label ?? p.kind} ${p.value()}`);
+  for (const [p, text] of cases) assert.equal(formatValue(p), text, `${p.kind} ${p.value()}`);
+});
+
+test("numbers print as the framework prints them: exact ties to even, six significant digits", () => {
+  const fixed = [[0.125, 2, "0.12"], [0.375, 2, "0.38"], [2.5, 0, "2"], [3.5, 0, "4"], [-0.25, 1, "-0.2"], [12.25, 1, "12.2"],
+                 [1.005, 2, "1.00"], [-0.04, 1, "-0.0"], [0, 1, "0.0"]];
+  for (const [x, n, text] of fixed) assert.equal(fixedText(x, n), text, `${x} with ${n} decimals`);
+  const general = [[309.839, "309.839"], [Math.fround(309.83868), "309.839"], [3500, "3500"], [0.5, "0.5"], [2000.5, "2000.5"],
+                   [100000.5, "100000"], [1234567, "1.23457e+06"], [0.00001234, "1.234e-05"]];
+  for (const [x, text] of general) assert.equal(generalText(x), text, `${x}`);
+});
+
+// The host's texts, pinned by the plug-in's tests (PageTables) in one file: for each continuous
+// parameter, values across its range and its default, as a host shows them.
+const hostTexts = JSON.parse(readFileSync(new URL("host-value-texts.json", import.meta.url), "utf8"));
+
+test("every slider's value text is the host's, from the table's decimals and units", () => {
+  globalThis.PRAXLE_PARAMS = paramsTable();
+  const sliders = globalThis.PRAXLE_PARAMS.sliders;
+  assert.deepEqual(Object.keys(hostTexts), Object.keys(sliders), "the host's sliders are the table's");
+  for (const [id, cases] of Object.entries(hostTexts))
+    for (const [value, text] of cases) assert.equal(formatValue({ id, kind: "slider", props: sliders[id], value: () => value }), text, id);
+  delete globalThis.PRAXLE_PARAMS;
 });
 
 test("parseValue", () => {

@@ -1,47 +1,47 @@
-// The shared page keeps a list of its own that must agree with the frame: the frame's native
-// function names, read here as the plug-in embeds them; an effect's own functions it binds as the
-// processor offers them. (Its parameter table, params.js, is written by the build from the plug-in's
-// own table, and a test holds the committed copy to that text.)
-#include "EmbeddedFiles.h"
-#include "editor/NativeFunctions.h"
+// The page prints values as hosts do: its value texts come from the parameter table's decimals and
+// units through params.js. The page's tests compare its texts with the host's, which this test pins
+// in one committed file that the page's tests read.
+#include "support/PluginInstance.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace
 {
-/** The embedded page file whose original name is fileName, as text. */
-std::string embeddedText (const char* fileName)
+const juce::File hostTextsFile{PRAXLE_PAGE_HOST_TEXTS_FILE};
+
+/** Control positions that give each range's ends, its middle and values between. */
+constexpr float positions[] = {0.0f, 0.13f, 0.37f, 0.4567f, 0.5f, 0.81f, 1.0f};
+
+/** [value, text] as a host shows it: the parameter's text, a blank and its unit. */
+juce::var hostText (const juce::RangedAudioParameter& p, float position)
 {
-    int size = 0;
-    if (const auto* data = tollivar::embeddedResources().file (fileName, size))
-        return std::string (data, (size_t)size);
-    ADD_FAILURE() << fileName << " is not embedded";
-    return {};
+    const auto label = p.getLabel();
+    const auto text = p.getText (position, 64) + (label.isEmpty() ? "" : " " + label);
+    return juce::Array<juce::var>{p.convertFrom0to1 (position), text};
 }
 } // namespace
 
-TEST (PageTables, TheSharedPageListsExactlyTheFramesNativeFunctionsAndTheEffectsComeAfter)
+// After a deliberate change of a text, the failure prints the new file to commit.
+TEST (PageTables, TheHostsValueTextsAreTheCommittedOnesThePageIsCheckedAgainst)
 {
-    const auto text = embeddedText ("praxle-native-names.js");
-    const auto list = text.substr (text.find ('['));
-    const std::regex quotedName (R"x("(\w+)")x");
-    std::vector<std::string> pageNames;
-    for (std::sregex_iterator it (list.begin(), list.end(), quotedName), end; it != end; ++it)
-        pageNames.push_back ((*it)[1].str());
-
-    std::unique_ptr<praxle::FxProcessor> plugin (dynamic_cast<praxle::FxProcessor*> (createPluginFilter()));
-    const praxle::NativeFunctions functions{*plugin, {}, praxle::PageLog (juce::File())};
-    std::vector<std::string> frameNames;
-    for (const auto& entry : praxle::NativeFunctions::table)
-        frameNames.emplace_back (entry.name);
-    EXPECT_EQ (pageNames, frameNames);
-
-    // The editor registers the frame's functions first, then the effect's own, which the shared
-    // page binds because the processor offers them.
-    const auto registered = functions.names();
-    ASSERT_GT (registered.size(), (int)frameNames.size());
-    for (int i = 0; i < (int)frameNames.size(); ++i)
-        EXPECT_EQ (registered[i].toStdString(), frameNames[(size_t)i]);
+    auto plugin = praxle::test::makePlugin();
+    auto* texts = new juce::DynamicObject();
+    for (auto* parameter : plugin->getParameters())
+    {
+        auto* slider = dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        if (slider == nullptr)
+            continue;
+        juce::Array<juce::var> cases;
+        for (const auto position : positions)
+            cases.add (hostText (*slider, position));
+        cases.add (hostText (*slider, parameter->getDefaultValue()));
+        texts->setProperty (slider->getParameterID(), cases);
+    }
+    const auto actualText = juce::JSON::toString (juce::var (texts));
+    const auto expected = juce::JSON::parse (hostTextsFile);
+    ASSERT_TRUE (expected.isObject()) << "no host texts at " << hostTextsFile.getFullPathName();
+    EXPECT_EQ (juce::JSON::toString (expected), actualText)
+        << "the host's value texts changed; if on purpose, commit this as " << hostTextsFile.getFullPathName()
+        << ":\n"
+        << actualText;
 }

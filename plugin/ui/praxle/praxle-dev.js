@@ -17,10 +17,11 @@
 
   if (window.__JUCE__) return;
 
-  const VERSION = "0.1.0";
   const LEVELS_HZ = 30;
 
   const table = window.PRAXLE_PARAMS || {};
+  // The plug-in's version, which the build writes into params.js from VERSION.
+  const version = table.version || "";
   const effect = window.PRAXLE_DEV || {};
   const sliders = table.sliders || {};
   const toggles = table.toggles || {};
@@ -181,7 +182,7 @@
     user: user.map(pageForm),
     current: { ...current },
     keep: [...keep],
-    version: VERSION,
+    version,
   });
 
   function applyValues(values, fillMissing, alsoKept = []) {

@@ -64,3 +64,10 @@ export async function until(pred, ms = 3000, what = "condition") {
     await new Promise((r) => setTimeout(r, 5));
   }
 }
+
+/** The page's parameter table, params.js, read in a context of its own. */
+export function paramsTable() {
+  const context = { window: {} };
+  vm.runInNewContext(readFileSync(new URL("params.js", uiDir), "utf8"), context);
+  return context.window.PRAXLE_PARAMS;
+}
