@@ -98,7 +98,7 @@ inline constexpr std::array<std::string_view, 2> routingChoices{"Parallel", "Ser
 
 // Decays are long-tailed: a skew of 0.4 gives the short decays most of the knob's travel.
 // clang-format off
-inline constexpr std::array<ParameterRow, 26> parameterTable{{
+inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
     {"room_size", "Room Size", Taper::percent, 0.0f, 1.0f, 1.0f, 0.3f, "%", 1, roomField (&EngineParams::size)},
     {"room_decay", "Room Decay", Taper::skewed, 0.2f, 20.0f, 0.4f, 1.12704945f, "s", 2, roomField (&EngineParams::decay), {}, 1.2f},
     {"room_damp", "Room Damping", Taper::percent, 0.0f, 1.0f, 1.0f, 0.5f, "%", 1, roomField (&EngineParams::damp)},
@@ -125,7 +125,7 @@ inline constexpr std::array<ParameterRow, 26> parameterTable{{
     {"duck_threshold", "Duck Threshold", Taper::linear, -60.0f, 0.0f, 1.0f, -30.0f, "dB", 1, pairField (&RoomHallParams::duckThresholdDb)},
     {"duck_release", "Duck Release", Taper::centred, 20.0f, 2000.0f, 300.0f, 300.0f, "ms", 0, pairField (&RoomHallParams::duckReleaseMs)},
     {"freeze", "Freeze", Taper::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "", 0, sharedSwitch (&EngineParams::freeze)},
-}};
+});
 // clang-format on
 
 /** Whether the row's value changes the decay the decay model predicts: the loop filters'

@@ -5,7 +5,10 @@
 namespace praxle::dsp
 {
 
-/** The controls of one reverb engine. */
+/** The controls of one reverb engine. The defaults are a neutral engine that the room and the hall
+    share, on which the DSP's tests, benchmarks and pinned renders are built. The product's defaults
+    are the plug-in's parameter table: it sets size, decay and pre-delay per network and a low cut,
+    and a plug-in test holds every other default of the table to this record's. */
 struct EngineParams
 {
     float size = 0.5f;           // 0..1; scales all loop delays by 0.35 + 1.65 * size
@@ -39,9 +42,14 @@ struct EngineParams
 /** The controls the loop filters are designed from, besides the size. A change of one of them gives
     every filter a new target; a size change reaches the filters through the size crossfade instead,
     once the crossfade starts. */
-inline constexpr std::array<float EngineParams::*, 7> decayControls{
-    &EngineParams::decay, &EngineParams::bassMult,  &EngineParams::trebleMult,  &EngineParams::lowCut,
-    &EngineParams::damp,  &EngineParams::bassXover, &EngineParams::trebleXover,
-};
+inline constexpr auto decayControls = std::to_array<float EngineParams::*> ({
+    &EngineParams::decay,
+    &EngineParams::bassMult,
+    &EngineParams::trebleMult,
+    &EngineParams::lowCut,
+    &EngineParams::damp,
+    &EngineParams::bassXover,
+    &EngineParams::trebleXover,
+});
 
 } // namespace praxle::dsp

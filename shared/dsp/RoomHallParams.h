@@ -7,7 +7,9 @@
 namespace praxle::dsp
 {
 
-/** The complete controls of a room/hall pair; also the plug-in's per-block control snapshot. */
+/** The complete controls of a room/hall pair; also the plug-in's per-block control snapshot. Its
+    defaults are the product's (the plug-in's parameter table, which a plug-in test holds to them),
+    but for the engines' neutral ones (EngineParams). */
 struct RoomHallParams
 {
     EngineParams room;
