@@ -94,9 +94,14 @@ struct ParameterRow
     float pageDefault = samePageValue;
 };
 
-inline constexpr std::array<std::string_view, 2> routingChoices{"Parallel", "Series"};
+inline constexpr auto routingChoices = std::to_array<std::string_view> ({"Parallel", "Series"});
 
-// Decays are long-tailed: a skew of 0.4 gives the short decays most of the knob's travel.
+// Decays are long-tailed: a skew of 0.4 gives the short decays most of the knob's travel. The two
+// decay defaults, 1.12704945 and 4.22687626 s, are to within 2 parts per million what the decay
+// model predicts at 707 Hz (the middle of the 500 Hz - 1 kHz band the Decay control sets) at 48 kHz
+// for an engine that asks for the page's round 1.2 and 4.5 s with its loops set to exactly that
+// instead of solved for the band. Hosts and saved sessions carry them as stored (the host
+// contract), so they stay single-precision literals rather than the model's output.
 // clang-format off
 inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
     {"room_size", "Room Size", Taper::percent, 0.0f, 1.0f, 1.0f, 0.3f, "%", 1, roomField (&EngineParams::size)},
