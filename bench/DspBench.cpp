@@ -44,7 +44,7 @@ BENCHMARK (readFdnAlone);
 constexpr int blockSize = 256;
 
 /** Reports the time per stereo frame for a benchmark that processes blockSize frames per iteration. */
-void countFrames (benchmark::State& state, const praxle::dsp::SimdKernels& kernels)
+void countFrames (benchmark::State& state, const praxle::dsp::KernelSet& kernels)
 {
     state.counters["nsPerFrame"] =
         benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
@@ -52,9 +52,9 @@ void countFrames (benchmark::State& state, const praxle::dsp::SimdKernels& kerne
     state.SetLabel (kernels.name);
 }
 
-const praxle::dsp::SimdKernels& kernelsFor (bool baseline)
+const praxle::dsp::KernelSet& kernelsFor (bool baseline)
 {
-    return baseline ? praxle::dsp::baselineKernels() : praxle::dsp::simdKernels();
+    return baseline ? praxle::dsp::baselineKernelSet() : praxle::dsp::fastestKernelSet();
 }
 
 /** A block of noise at about -12 dBFS. */
@@ -76,7 +76,7 @@ struct NoiseBlock
 void engineProcess (benchmark::State& state, bool sizeCrossfade, bool baseline)
 {
     auto engine = std::make_unique<ReverbEngine>();
-    engine->useKernels (kernelsFor (baseline));
+    engine->useKernelSet (kernelsFor (baseline));
     engine->prepare (sampleRate, ReverbEngine::Network::hall);
     BenchNoise noise;
     NoiseBlock in;
@@ -111,7 +111,7 @@ void pairProcess (benchmark::State& state, bool series, bool baseline)
 {
     auto engine = std::make_unique<RoomHallEngine>();
     auto& pair = engine->pairs[0];
-    pair.useKernels (kernelsFor (baseline));
+    pair.useKernelSet (kernelsFor (baseline));
     pair.prepare (static_cast<float> (sampleRate));
     engine->reset();
     RoomHallParams params;
@@ -146,7 +146,7 @@ BENCHMARK_CAPTURE (pairProcess, series, true, false);
 void audioPath (benchmark::State& state, bool switching, bool baseline)
 {
     auto engine = std::make_unique<RoomHallEngine>();
-    engine->useKernels (kernelsFor (baseline));
+    engine->useKernelSet (kernelsFor (baseline));
     engine->prepare (static_cast<float> (sampleRate));
     RoomHallParams controls;
     BenchNoise noise;

@@ -8,8 +8,8 @@
 #include "BenchNoise.h"
 #include "dsp/DelayLine.h"
 #include "dsp/FdnReadTable.h"
+#include "dsp/KernelSet.h"
 #include "dsp/ReverbEngine.h"
-#include "dsp/SimdKernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +19,12 @@
 namespace
 {
 using praxle::dsp::fdnLineCount;
-using praxle::dsp::SimdKernels;
+using praxle::dsp::KernelSet;
 
 constexpr int enginesPerFrame = 2;
 constexpr int readsPerFrame = enginesPerFrame * fdnLineCount;
 
-enum class KernelSet
+enum class InstructionSet
 {
     sse2,
     avx2,
@@ -32,19 +32,19 @@ enum class KernelSet
 };
 
 /** The kernels of `set`, or null (the benchmark skipped, with the reason) when this CPU lacks them. */
-const SimdKernels* kernelsOrSkip (benchmark::State& state, KernelSet set)
+const KernelSet* kernelsOrSkip (benchmark::State& state, InstructionSet set)
 {
     switch (set)
     {
-        case KernelSet::sse2:
-            return &praxle::dsp::baselineKernels();
-        case KernelSet::avx2:
-            if (const auto* kernels = praxle::dsp::avx2Kernels())
+        case InstructionSet::sse2:
+            return &praxle::dsp::baselineKernelSet();
+        case InstructionSet::avx2:
+            if (const auto* kernels = praxle::dsp::avx2KernelSet())
                 return kernels;
             state.SkipWithError ("skipped: this CPU lacks AVX2 with FMA");
             return nullptr;
-        case KernelSet::avx512:
-            if (const auto* kernels = praxle::dsp::avx512Kernels())
+        case InstructionSet::avx512:
+            if (const auto* kernels = praxle::dsp::avx512KernelSet())
                 return kernels;
             state.SkipWithError ("skipped: this CPU lacks AVX-512 (F, VL, DQ)");
             return nullptr;
@@ -52,7 +52,7 @@ const SimdKernels* kernelsOrSkip (benchmark::State& state, KernelSet set)
     return nullptr;
 }
 
-void countReads (benchmark::State& state, const SimdKernels& kernels, int framesPerIteration)
+void countReads (benchmark::State& state, const KernelSet& kernels, int framesPerIteration)
 {
     const auto frames = static_cast<double> (state.iterations()) * framesPerIteration;
     state.counters["nsPerRead"] = benchmark::Counter (
@@ -90,7 +90,7 @@ struct ResidentReads
     }
 };
 
-void readFloor (benchmark::State& state, KernelSet set, bool cacheLineAligned)
+void readFloor (benchmark::State& state, InstructionSet set, bool cacheLineAligned)
 {
     const auto* kernels = kernelsOrSkip (state, set);
     if (kernels == nullptr)
@@ -171,7 +171,7 @@ struct EngineLines
 
 /** The reads as the engine makes them: in runs of `runLength` samples whose pushes wait until the run's end,
     a run of one sample across the lines, a longer one line by line. */
-void readPath (benchmark::State& state, KernelSet set, int runLength)
+void readPath (benchmark::State& state, InstructionSet set, int runLength)
 {
     const auto* kernels = kernelsOrSkip (state, set);
     if (kernels == nullptr)
@@ -197,17 +197,17 @@ void readPath (benchmark::State& state, KernelSet set, int runLength)
 }
 
 // Each kernel set's floor beside its read path, so one run shows the gap.
-BENCHMARK_CAPTURE (readFloor, sse2, KernelSet::sse2, false);
-BENCHMARK_CAPTURE (readFloor, sse2CacheLineAligned, KernelSet::sse2, true);
-BENCHMARK_CAPTURE (readPath, sse2SampleBySample, KernelSet::sse2, 1);
-BENCHMARK_CAPTURE (readPath, sse2LineByLine, KernelSet::sse2, longestRun);
-BENCHMARK_CAPTURE (readFloor, avx2, KernelSet::avx2, false);
-BENCHMARK_CAPTURE (readFloor, avx2CacheLineAligned, KernelSet::avx2, true);
-BENCHMARK_CAPTURE (readPath, avx2SampleBySample, KernelSet::avx2, 1);
-BENCHMARK_CAPTURE (readPath, avx2LineByLine, KernelSet::avx2, longestRun);
-BENCHMARK_CAPTURE (readFloor, avx512, KernelSet::avx512, false);
-BENCHMARK_CAPTURE (readFloor, avx512CacheLineAligned, KernelSet::avx512, true);
-BENCHMARK_CAPTURE (readPath, avx512SampleBySample, KernelSet::avx512, 1);
-BENCHMARK_CAPTURE (readPath, avx512LineByLine, KernelSet::avx512, longestRun);
+BENCHMARK_CAPTURE (readFloor, sse2, InstructionSet::sse2, false);
+BENCHMARK_CAPTURE (readFloor, sse2CacheLineAligned, InstructionSet::sse2, true);
+BENCHMARK_CAPTURE (readPath, sse2SampleBySample, InstructionSet::sse2, 1);
+BENCHMARK_CAPTURE (readPath, sse2LineByLine, InstructionSet::sse2, longestRun);
+BENCHMARK_CAPTURE (readFloor, avx2, InstructionSet::avx2, false);
+BENCHMARK_CAPTURE (readFloor, avx2CacheLineAligned, InstructionSet::avx2, true);
+BENCHMARK_CAPTURE (readPath, avx2SampleBySample, InstructionSet::avx2, 1);
+BENCHMARK_CAPTURE (readPath, avx2LineByLine, InstructionSet::avx2, longestRun);
+BENCHMARK_CAPTURE (readFloor, avx512, InstructionSet::avx512, false);
+BENCHMARK_CAPTURE (readFloor, avx512CacheLineAligned, InstructionSet::avx512, true);
+BENCHMARK_CAPTURE (readPath, avx512SampleBySample, InstructionSet::avx512, 1);
+BENCHMARK_CAPTURE (readPath, avx512LineByLine, InstructionSet::avx512, longestRun);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "dsp/DelayLine.h"
 
-#include "dsp/SimdKernels.h"
+#include "dsp/KernelSet.h"
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ float DelayLine::readFdn (double delay) const noexcept
     const auto t = static_cast<float> (position - row);
     const std::size_t oldest =
         (writeIndex - static_cast<std::size_t> (whole) - fdnOldestTapBeyondDelay) & mask;
-    return simdKernels().fdnRead ({buffer.data() + oldest, kernel + row * FdnReadTable::taps, t});
+    return fastestKernelSet().fdnRead ({buffer.data() + oldest, kernel + row * FdnReadTable::taps, t});
 }
 
 } // namespace praxle::dsp

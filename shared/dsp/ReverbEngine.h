@@ -4,8 +4,8 @@
 #include "dsp/DelayLine.h"
 #include "dsp/EngineParams.h"
 #include "dsp/FdnGeometry.h"
+#include "dsp/KernelSet.h"
 #include "dsp/Network.h"
-#include "dsp/SimdKernels.h"
 #include "dsp/Smoother.h"
 #include "dsp/StereoAllpass.h"
 #include "dsp/ThreeBandDecay.h"
@@ -110,7 +110,7 @@ public:
     static_assert (maxBlock == fdnLineCount, "a run's samples and lines transpose as a square");
 
     /** Runs the hot loops with `chosen` instead of the fastest kernels this CPU supports. */
-    void useKernels (const SimdKernels& chosen) noexcept { kernels = &chosen; }
+    void useKernelSet (const KernelSet& chosen) noexcept { kernels = &chosen; }
 
     /** The loop-length table of a network, samples at 44.1 kHz. */
     static const LineTable& lengthsFor (Network network);
@@ -248,7 +248,7 @@ private:
     std::uint32_t samplesSinceReset = 0;
     // The feedback lines as the read kernel sees them; ring positions are refreshed before each read.
     FdnLineBank lineBank;
-    const SimdKernels* kernels = &simdKernels();
+    const KernelSet* kernels = &fastestKernelSet();
     float diffusionInUse = -1.0f; // diffusion the rotation below was computed for
     float diffusionCos = 1.0f;
     float diffusionSin = 0.0f;

@@ -57,10 +57,10 @@ public:
         void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
         /** Runs both engines with `chosen` instead of the fastest kernels this CPU supports. */
-        void useKernels (const SimdKernels& chosen) noexcept
+        void useKernelSet (const KernelSet& chosen) noexcept
         {
-            room.useKernels (chosen);
-            hall.useKernels (chosen);
+            room.useKernelSet (chosen);
+            hall.useKernelSet (chosen);
         }
 
         /** Silences the pair and returns every smoother, fade and control to its rest value. */
@@ -164,10 +164,10 @@ public:
     static bool same (const RoomHallParams& a, const RoomHallParams& b) noexcept;
 
     /** Runs every engine with `chosen` instead of the fastest kernels this CPU supports. */
-    void useKernels (const SimdKernels& chosen) noexcept
+    void useKernelSet (const KernelSet& chosen) noexcept
     {
         for (auto& pair : pairs)
-            pair.useKernels (chosen);
+            pair.useKernelSet (chosen);
     }
 
     /** Resets both pairs and the switching and ducking state. */

@@ -1,6 +1,6 @@
 #include "dsp/DelayLine.h"
 #include "dsp/FdnReadTable.h"
-#include "dsp/SimdKernels.h"
+#include "dsp/KernelSet.h"
 #include "dsp/StereoAllpass.h"
 
 #include <gtest/gtest.h>
@@ -158,11 +158,11 @@ TEST (FdnReadTable, RowsHaveUnitDcGainAndIntegerRowsAreImpulses)
     }
 }
 
-TEST (SimdKernels, EveryInstructionSetAgreesWithTheBaseline)
+TEST (KernelSet, EveryInstructionSetAgreesWithTheBaseline)
 {
-    const auto& base = praxle::dsp::baselineKernels();
-    std::vector<const praxle::dsp::SimdKernels*> wide;
-    for (const auto* kernels : {praxle::dsp::avx2Kernels(), praxle::dsp::avx512Kernels()})
+    const auto& base = praxle::dsp::baselineKernelSet();
+    std::vector<const praxle::dsp::KernelSet*> wide;
+    for (const auto* kernels : {praxle::dsp::avx2KernelSet(), praxle::dsp::avx512KernelSet()})
         if (kernels != nullptr)
             wide.push_back (kernels);
     if (wide.empty())
@@ -237,17 +237,17 @@ struct NoisyLineBank
     }
 };
 
-std::vector<const praxle::dsp::SimdKernels*> kernelSetsOfThisCpu()
+std::vector<const praxle::dsp::KernelSet*> kernelSetsOfThisCpu()
 {
-    std::vector<const praxle::dsp::SimdKernels*> sets;
+    std::vector<const praxle::dsp::KernelSet*> sets;
     for (const auto* kernels :
-         {&praxle::dsp::baselineKernels(), praxle::dsp::avx2Kernels(), praxle::dsp::avx512Kernels()})
+         {&praxle::dsp::baselineKernelSet(), praxle::dsp::avx2KernelSet(), praxle::dsp::avx512KernelSet()})
         if (kernels != nullptr)
             sets.push_back (kernels);
     return sets;
 }
 
-TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
+TEST (KernelSet, LineBankReadsMatchTheSingleReadOfEveryLine)
 {
     const NoisyLineBank lines;
     for (const auto* kernels : kernelSetsOfThisCpu())
@@ -260,7 +260,7 @@ TEST (SimdKernels, LineBankReadsMatchTheSingleReadOfEveryLine)
     }
 }
 
-TEST (SimdKernels, ARunReadLineByLineIsBitIdenticalToItsSamplesReadOneByOne)
+TEST (KernelSet, ARunReadLineByLineIsBitIdenticalToItsSamplesReadOneByOne)
 {
     // 13 samples: the last group of eight is partial; sample j reads at its own delays after j pushes.
     NoisyLineBank lines;
@@ -287,7 +287,7 @@ TEST (SimdKernels, ARunReadLineByLineIsBitIdenticalToItsSamplesReadOneByOne)
     }
 }
 
-TEST (SimdKernels, ModulationOverARunIsBitIdenticalToItsSamplesOneByOneAndKeepsThePitchBound)
+TEST (KernelSet, ModulationOverARunIsBitIdenticalToItsSamplesOneByOneAndKeepsThePitchBound)
 {
     // Depths that the pitch bound holds back (the offsets chase 40 samples at 0.002 per sample) and ones
     // it leaves alone, and a size that changes inside the run.
@@ -339,9 +339,9 @@ TEST (SimdKernels, ModulationOverARunIsBitIdenticalToItsSamplesOneByOneAndKeepsT
     }
 }
 
-TEST (SimdKernels, HadamardMixIsOrthonormal)
+TEST (KernelSet, HadamardMixIsOrthonormal)
 {
-    const auto& kernels = praxle::dsp::simdKernels();
+    const auto& kernels = praxle::dsp::fastestKernelSet();
     std::vector<float> signs (32, 1.0f);
     std::vector<std::vector<float>> columns;
     for (int j = 0; j < 32; ++j)

@@ -7,9 +7,9 @@
 //
 // --kernels prints only the name of this CPU's kernels as the rows give it; --keep DIR also writes each
 // render's floats (left and right interleaved, the bytes the hash is taken over) to DIR.
+#include "dsp/KernelSet.h"
 #include "dsp/ReverbEngine.h"
 #include "dsp/RoomHallEngine.h"
-#include "dsp/SimdKernels.h"
 #include "support/TestSignal.h"
 
 #include <cctype>
@@ -88,14 +88,14 @@ struct Case
     double sampleRate;
     int samples;
     // Renders the case with the given kernels.
-    std::function<Render (const Case&, const praxle::dsp::SimdKernels&)> render;
+    std::function<Render (const Case&, const praxle::dsp::KernelSet&)> render;
 };
 
-Render renderEngine (const Case& c, const praxle::dsp::SimdKernels& kernels, ReverbEngine::Network network,
+Render renderEngine (const Case& c, const praxle::dsp::KernelSet& kernels, ReverbEngine::Network network,
                      EngineParams first, EngineParams second)
 {
     auto engine = std::make_unique<ReverbEngine>();
-    engine->useKernels (kernels);
+    engine->useKernelSet (kernels);
     engine->prepare (c.sampleRate, network);
     engine->setControls (first);
     praxle::test::ImpulseAndNoiseBurst input;
@@ -115,11 +115,11 @@ Render renderEngine (const Case& c, const praxle::dsp::SimdKernels& kernels, Rev
     return out;
 }
 
-Render renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels, RoomHallParams first,
+Render renderPair (const Case& c, const praxle::dsp::KernelSet& kernels, RoomHallParams first,
                    RoomHallParams second)
 {
     auto pair = std::make_unique<RoomHallEngine::Pair>();
-    pair->useKernels (kernels);
+    pair->useKernelSet (kernels);
     pair->prepare (static_cast<float> (c.sampleRate));
     pair->reset();
     pair->set (first, true);
@@ -140,11 +140,11 @@ Render renderPair (const Case& c, const praxle::dsp::SimdKernels& kernels, RoomH
 }
 
 // Blocks of 100 through the whole path; `controls` gives the snapshot for each block.
-Render renderPath (const Case& c, const praxle::dsp::SimdKernels& kernels,
+Render renderPath (const Case& c, const praxle::dsp::KernelSet& kernels,
                    const std::function<RoomHallParams (int block)>& controls)
 {
     auto engine = std::make_unique<RoomHallEngine>();
-    engine->useKernels (kernels);
+    engine->useKernelSet (kernels);
     engine->prepare (static_cast<float> (c.sampleRate));
     praxle::test::ImpulseAndNoiseBurst input;
     Render out;
@@ -185,7 +185,7 @@ std::vector<Case> cases()
         const int samples = static_cast<int> (0.4 * rate);
         const std::string at = rate == 44100.0 ? " at 44.1 kHz" : " at 96 kHz";
         list.push_back ({"engine room, size and pre-delay glide" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          {
                              EngineParams later;
                              later.size = 0.95f;
@@ -194,7 +194,7 @@ std::vector<Case> cases()
                              return renderEngine (c, kernels, Network::room, EngineParams{}, later);
                          }});
         list.push_back ({"engine hall, freeze engages" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          {
                              EngineParams frozen;
                              frozen.freeze = true;
@@ -202,10 +202,10 @@ std::vector<Case> cases()
                              return renderEngine (c, kernels, Network::hall, EngineParams{}, frozen);
                          }});
         list.push_back ({"pair parallel, glide to series" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          { return renderPair (c, kernels, RoomHallParams{}, glidedTo (RoomHallParams{})); }});
         list.push_back ({"pair series, extreme settings" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          {
                              RoomHallParams p;
                              p.series = true;
@@ -219,7 +219,7 @@ std::vector<Case> cases()
                              return renderPair (c, kernels, p, q);
                          }});
         list.push_back ({"pair freezes while ringing" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          {
                              RoomHallParams frozen;
                              frozen.room.freeze = frozen.hall.freeze = true;
@@ -227,7 +227,7 @@ std::vector<Case> cases()
                              return renderPair (c, kernels, RoomHallParams{}, frozen);
                          }});
         list.push_back ({"audio path, pair switch and back, ducking" + at, rate, samples,
-                         [] (const Case& c, const praxle::dsp::SimdKernels& kernels)
+                         [] (const Case& c, const praxle::dsp::KernelSet& kernels)
                          {
                              return renderPath (c, kernels,
                                                 [&] (int block)
@@ -254,7 +254,7 @@ std::vector<Case> cases()
 
 // The kernel sets with fused multiply-adds round alike, so their renders share one name; the SSE2
 // baseline rounds every product.
-std::string kernelsName (const praxle::dsp::SimdKernels& kernels)
+std::string kernelsName (const praxle::dsp::KernelSet& kernels)
 {
     const std::string name = kernels.name;
     return name == "avx2" || name == "avx512" ? "fma" : name;
@@ -287,7 +287,7 @@ int main (int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--kernels")
         {
-            std::cout << kernelsName (praxle::dsp::simdKernels()) << "\n";
+            std::cout << kernelsName (praxle::dsp::fastestKernelSet()) << "\n";
             return 0;
         }
         if (arg == "--keep" && i + 1 < argc)
@@ -299,7 +299,7 @@ int main (int argc, char** argv)
         }
     }
     const auto all = cases();
-    for (const auto* kernels : {&praxle::dsp::simdKernels(), &praxle::dsp::baselineKernels()})
+    for (const auto* kernels : {&praxle::dsp::fastestKernelSet(), &praxle::dsp::baselineKernelSet()})
     {
         const std::string name = kernelsName (*kernels);
         for (const auto& c : all)
@@ -320,7 +320,7 @@ int main (int argc, char** argv)
                 }
             }
         }
-        if (kernels == &praxle::dsp::baselineKernels())
+        if (kernels == &praxle::dsp::baselineKernelSet())
             break; // this CPU runs the baseline itself
     }
     return 0;

@@ -1,5 +1,5 @@
 #include "dsp/ThreeBandDecay.h"
-#include "dsp/SimdKernels.h"
+#include "dsp/KernelSet.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST (ThreeBandDecay, VectorBankMatchesTheSingleFilter)
         for (int i = 0; i < 7; ++i)
             coefficients[i * 32 + k] = values[i];
     }
-    for (const auto* kernels : {&praxle::dsp::baselineKernels(), praxle::dsp::avx2Kernels()})
+    for (const auto* kernels : {&praxle::dsp::baselineKernelSet(), praxle::dsp::avx2KernelSet()})
     {
         if (kernels == nullptr)
             continue;

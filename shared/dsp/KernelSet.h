@@ -49,7 +49,7 @@ struct LineModulators
 };
 
 /** The hot loops of the reverb, compiled once per instruction set and chosen at run time. */
-struct SimdKernels
+struct KernelSet
 {
     const char* name;
     /** One interpolated read of fdnReadTaps taps. */
@@ -83,15 +83,15 @@ struct SimdKernels
 };
 
 /** The fastest kernels this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */
-const SimdKernels& simdKernels();
+const KernelSet& fastestKernelSet();
 
 /** The baseline kernels every x86-64 runs. */
-const SimdKernels& baselineKernels();
+const KernelSet& baselineKernelSet();
 
 /** The AVX2/FMA kernels, or null when the CPU lacks them. */
-const SimdKernels* avx2Kernels();
+const KernelSet* avx2KernelSet();
 
 /** The AVX-512 kernels (F, VL, DQ with FMA), or null when the CPU lacks them. */
-const SimdKernels* avx512Kernels();
+const KernelSet* avx512KernelSet();
 
 } // namespace praxle::dsp

@@ -1,22 +1,22 @@
-#include "dsp/SimdKernels.h"
+// Picks the kernel set this CPU runs, once, from the features it reports.
+#include "dsp/KernelSet.h"
+
+#include "dsp/kernels/isa/InstructionSets.h"
 
 namespace praxle::dsp
 {
 
-const SimdKernels& avx2KernelTable();
-const SimdKernels& avx512KernelTable();
-
-const SimdKernels* avx2Kernels()
+const KernelSet* avx2KernelSet()
 {
     static const bool supported = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
-    return supported ? &avx2KernelTable() : nullptr;
+    return supported ? &avx2KernelSetUnchecked() : nullptr;
 }
 
-const SimdKernels* avx512Kernels()
+const KernelSet* avx512KernelSet()
 {
     static const bool supported = []
     {
@@ -24,18 +24,18 @@ const SimdKernels* avx512Kernels()
         return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") &&
                __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("fma");
     }();
-    return supported ? &avx512KernelTable() : nullptr;
+    return supported ? &avx512KernelSetUnchecked() : nullptr;
 }
 
-const SimdKernels& simdKernels()
+const KernelSet& fastestKernelSet()
 {
-    static const SimdKernels& chosen = []() -> const SimdKernels&
+    static const KernelSet& chosen = []() -> const KernelSet&
     {
-        if (const auto* widest = avx512Kernels())
+        if (const auto* widest = avx512KernelSet())
             return *widest;
-        if (const auto* avx2 = avx2Kernels())
+        if (const auto* avx2 = avx2KernelSet())
             return *avx2;
-        return baselineKernels();
+        return baselineKernelSet();
     }();
     return chosen;
 }
