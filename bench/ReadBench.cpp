@@ -1,6 +1,6 @@
 // The band-limited reads of the feedback lines beside their floor, for each kernel set. The floor runs the
-// kernels' own read arithmetic (the shared kernel table, the same tap blocks and lane sums) over reads whose
-// positions are resolved beforehand and whose windows and kernel rows all sit in L1, so that nothing is
+// kernels' own read arithmetic (the same kernel set, tap blocks and lane sums) over reads whose
+// positions are resolved beforehand and whose windows and read-table rows all sit in L1, so that nothing is
 // waited for. The read path is what the engine runs: resolving the positions on lines of an engine's lengths
 // at 48 kHz, moving as the modulation moves them, then reading, sample by sample or a run line by line. Both
 // report nsPerRead and nsPerFrame, the reads of one stereo frame of a room/hall pair (two engines of 32

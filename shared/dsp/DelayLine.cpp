@@ -19,7 +19,7 @@ DelayLine::DelayLine()
 
 void DelayLine::allocate (std::size_t minimumLength)
 {
-    kernel = FdnReadTable::oldestFirst();
+    readTable = FdnReadTable::oldestFirst();
     std::size_t size = minimumRingLength;
     while (size < minimumLength)
         size *= 2;
@@ -51,7 +51,7 @@ void DelayLine::clear() noexcept
 
 float DelayLine::readFdn (double delay) const noexcept
 {
-    if (kernel == nullptr)
+    if (readTable == nullptr)
         return 0.0f;
 
     const double longest = static_cast<double> (mask + 1) - fdnEndMarginSamples;
@@ -65,7 +65,7 @@ float DelayLine::readFdn (double delay) const noexcept
     const auto t = static_cast<float> (position - row);
     const std::size_t oldest =
         (writeIndex - static_cast<std::size_t> (whole) - fdnOldestTapBeyondDelay) & mask;
-    return fastestKernelSet().fdnRead ({buffer.data() + oldest, kernel + row * FdnReadTable::taps, t});
+    return fastestKernelSet().fdnRead ({buffer.data() + oldest, readTable + row * FdnReadTable::taps, t});
 }
 
 } // namespace praxle::dsp

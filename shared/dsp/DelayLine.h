@@ -14,7 +14,7 @@ namespace praxle::dsp
 class DelayLine
 {
 public:
-    /** A 16-sample line of zeros with no read kernel; usable only after allocate(). */
+    /** A 16-sample line of zeros with no read table; usable only after allocate(). */
     DelayLine();
 
     /** Makes the ring the smallest power of two of at least 64 and `minimumLength` samples, zeroed.
@@ -111,7 +111,7 @@ public:
 private:
     void pushRun (const float* x, std::size_t count) noexcept;
 
-    const float* kernel = nullptr; // row 0 of the oldest-first kernel table; null until allocate()
+    const float* readTable = nullptr; // row 0 of the oldest-first read table; null until allocate()
     std::vector<float> buffer;
     std::size_t writeIndex = 0;
     std::size_t mask = 15;

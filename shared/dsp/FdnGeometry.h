@@ -1,7 +1,7 @@
 #pragma once
 
 // The shape of a feedback network and of its band-limited read, in one place: the delay lines, the read
-// table, the vector kernels and the engine all size themselves from these numbers.
+// table, the kernel sets and the engine all size themselves from these numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ inline constexpr double fdnShortestDelaySamples = fdnCentreTap + 1;
     reaches the slot that the next push writes. */
 inline constexpr double fdnEndMarginSamples = fdnOldestTapBeyondDelay + 1;
 
-/** Kernel rows per sample of fractional delay; the table holds one more row, the next integer delay. */
+/** Read-table rows per sample of fractional delay; the table holds one more row, the next integer delay. */
 inline constexpr int fdnFractionSteps = 512;
 
 /** Samples a feedback line holds beyond its longest nominal delay: the read's end margin plus room for

@@ -5,7 +5,7 @@
 namespace praxle::dsp
 {
 
-/** The process-wide interpolation kernels of the band-limited delay read: 513 rows of 48 taps,
+/** The process-wide taps of the band-limited delay read: 513 rows of 48 taps,
     row r being a Blackman-Harris windowed sinc for a fractional delay of r / 512 samples. */
 class FdnReadTable
 {
@@ -26,7 +26,7 @@ public:
         holds the samples of a read; built on first use, thread-safe. */
     static const float* oldestFirst();
 
-    /** Unnormalised kernel value at offset x samples from the interpolated point (window times sinc). */
+    /** Unnormalised tap weight at offset x samples from the interpolated point (window times sinc). */
     static double windowedSinc (double x);
 };
 

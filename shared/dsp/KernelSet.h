@@ -5,8 +5,8 @@
 namespace praxle::dsp
 {
 
-/** One resolved band-limited read: fdnReadTaps contiguous samples (oldest first), the kernel row for the
-    fractional delay in oldest-first tap order (the next row follows it) and the position between the two
+/** One resolved band-limited read: fdnReadTaps contiguous samples (oldest first), the read-table row for
+    the fractional delay in oldest-first tap order (the next row follows it) and the position between the two
     rows (0..1). */
 struct FdnTapSet
 {
@@ -15,11 +15,11 @@ struct FdnTapSet
     float t;
 };
 
-/** The feedback lines of an engine as the read kernel sees them (structure of arrays). Every ring is
+/** The feedback lines of an engine as the read kernels see them (structure of arrays). Every ring is
     followed by a copy of its first fdnReadTaps - 1 samples, so the taps of a read are always contiguous. */
 struct FdnLineBank
 {
-    const float* table = nullptr;                     // row 0 of the kernel table, oldest-first tap order
+    const float* table = nullptr;                     // row 0 of the read table, oldest-first tap order
     alignas (32) const float* data[fdnLineCount]{};   // first slot of each ring
     alignas (32) unsigned mask[fdnLineCount]{};       // ring length - 1
     alignas (32) unsigned writeIndex[fdnLineCount]{}; // slot the next push writes
@@ -36,7 +36,7 @@ struct FdnReadPlan
 };
 
 /** The random delay modulation of the feedback lines, one lane per line (structure of arrays for the
- * kernels). */
+    modulation kernels). */
 struct LineModulators
 {
     alignas (32) unsigned rng[fdnLineCount];    // xorshift states
@@ -48,7 +48,8 @@ struct LineModulators
     double maxStep = 0.002; // largest change of an offset per sample (the pitch-drift bound)
 };
 
-/** The hot loops of the reverb, compiled once per instruction set and chosen at run time. */
+/** A kernel set: the hot loops of the reverb, compiled once per instruction set (kernels/isa/) and chosen
+    at run time. */
 struct KernelSet
 {
     const char* name;
@@ -82,16 +83,16 @@ struct KernelSet
                         int count, double* delays);
 };
 
-/** The fastest kernels this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */
+/** The fastest kernel set this CPU supports (AVX-512, AVX2 with FMA, otherwise the SSE2 baseline). */
 const KernelSet& fastestKernelSet();
 
-/** The baseline kernels every x86-64 runs. */
+/** The baseline kernel set, which every x86-64 runs. */
 const KernelSet& baselineKernelSet();
 
-/** The AVX2/FMA kernels, or null when the CPU lacks them. */
+/** The AVX2/FMA kernel set, or null when the CPU lacks them. */
 const KernelSet* avx2KernelSet();
 
-/** The AVX-512 kernels (F, VL, DQ with FMA), or null when the CPU lacks them. */
+/** The AVX-512 kernel set (F, VL, DQ with FMA), or null when the CPU lacks them. */
 const KernelSet* avx512KernelSet();
 
 } // namespace praxle::dsp

@@ -2,7 +2,8 @@
 
 // Written for any lane type V (float, or a compiler vector of floats) so that the single loop
 // filter and the engine's 32-lane bank run one and the same arithmetic. Deliberately includes
-// nothing: the vector kernels include it inside a namespace of their own per instruction set.
+// nothing: kernels/LoopFilterKernels.h includes it inside each instruction-set unit's anonymous
+// namespace, so that its vector instantiations stay that unit's own.
 
 namespace praxle::dsp
 {

@@ -109,7 +109,7 @@ public:
     static constexpr int maxBlock = 32;
     static_assert (maxBlock == fdnLineCount, "a run's samples and lines transpose as a square");
 
-    /** Runs the hot loops with `chosen` instead of the fastest kernels this CPU supports. */
+    /** Runs the hot loops with `chosen` instead of the fastest kernel set this CPU supports. */
     void useKernelSet (const KernelSet& chosen) noexcept { kernels = &chosen; }
 
     /** The loop-length table of a network, samples at 44.1 kHz. */
@@ -246,7 +246,7 @@ private:
     // told the number of samples since reset when they wake up.
     std::uint32_t busyFilters = 0;
     std::uint32_t samplesSinceReset = 0;
-    // The feedback lines as the read kernel sees them; ring positions are refreshed before each read.
+    // The feedback lines as the read kernels see them; ring positions are refreshed before each read.
     FdnLineBank lineBank;
     const KernelSet* kernels = &fastestKernelSet();
     float diffusionInUse = -1.0f; // diffusion the rotation below was computed for

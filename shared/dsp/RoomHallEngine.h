@@ -56,7 +56,7 @@ public:
         /** Processes `numSamples` stereo samples, exactly as that many tick() calls would. */
         void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
-        /** Runs both engines with `chosen` instead of the fastest kernels this CPU supports. */
+        /** Runs both engines with `chosen` instead of the fastest kernel set this CPU supports. */
         void useKernelSet (const KernelSet& chosen) noexcept
         {
             room.useKernelSet (chosen);
@@ -163,7 +163,7 @@ public:
      */
     static bool same (const RoomHallParams& a, const RoomHallParams& b) noexcept;
 
-    /** Runs every engine with `chosen` instead of the fastest kernels this CPU supports. */
+    /** Runs every engine with `chosen` instead of the fastest kernel set this CPU supports. */
     void useKernelSet (const KernelSet& chosen) noexcept
     {
         for (auto& pair : pairs)

@@ -27,7 +27,7 @@ DelayLine rampLine (std::size_t minimumLength, int pushes)
 }
 
 // Blackman-Harris windowed sinc evaluated directly, independent of the library's table.
-double referenceKernel (double x)
+double referenceTap (double x)
 {
     const double pi = std::numbers::pi;
     const double window = 0.35875 + 0.48829 * std::cos (pi * x / 24.0) +
@@ -77,7 +77,7 @@ TEST (DelayLine, HalfSampleReadIsTheWindowedSinc)
     double sum = 0.0;
     for (int k = 0; k < 48; ++k)
     {
-        const double h = referenceKernel ((k - 23) - 0.5);
+        const double h = referenceTap ((k - 23) - 0.5);
         weighted += h * pushed[pushed.size() - static_cast<std::size_t> (30 - 23 + k)];
         sum += h;
     }
@@ -128,7 +128,7 @@ TEST (DelayLine, WrappedAndContiguousReadsAgree)
         for (int k = 0; k < 48; ++k)
             expected += row[k] * pushed[pushed.size() - static_cast<std::size_t> (30 - 23 + k)];
         ASSERT_NEAR (line.readFdn (30.5), expected, 1e-5) << "write position " << i;
-        // Kernels read the taps as one contiguous run: the slots past the end repeat the first ones.
+        // The kernel sets read the taps as one contiguous run: the slots past the end repeat the first ones.
         for (std::size_t j = 0; j < DelayLine::mirroredSlots; ++j)
             ASSERT_EQ (line.data()[line.length() + j], line.data()[j]) << "slot " << j << ", write " << i;
     }
