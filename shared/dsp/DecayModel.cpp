@@ -152,13 +152,13 @@ double estimatedDiffusePower (Network network, float size, float decaySeconds)
 {
     // The power lost over one decay time.
     constexpr double ln60dBPower = 2.0 * ln60dB;
-    static_assert (ln60dBPower == -13.815510557964274);
+    static_assert (exactlyEqual (ln60dBPower, -13.815510557964274));
     const double perSample = sizeScale (heldSize (size)) * ln60dBPower /
                              (std::max (static_cast<double> (decaySeconds), 0.05) * tableRate);
     const auto& lengths = ReverbEngine::lengthsFor (network);
     double sum = 0.0;
     std::array<double, fdnLineCount> passGain{};
-    for (int i = 0; i < fdnLineCount; ++i)
+    for (std::size_t i = 0; i < fdnLineCount; ++i)
     {
         passGain[i] = std::exp (lengths[i] * perSample);
         sum += passGain[i];

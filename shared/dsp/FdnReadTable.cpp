@@ -24,11 +24,12 @@ struct Table
             double sum = 0.0;
             for (int k = 0; k < taps; ++k)
             {
-                h[k] = FdnReadTable::windowedSinc (static_cast<double> (k - FdnReadTable::centreTap) - frac);
-                sum += h[k];
+                auto& tap = h[static_cast<std::size_t> (k)];
+                tap = FdnReadTable::windowedSinc (static_cast<double> (k - FdnReadTable::centreTap) - frac);
+                sum += tap;
             }
-            for (int k = 0; k < taps; ++k)
-                coefficients[row * taps + k] = static_cast<float> (h[k] / sum);
+            for (std::size_t k = 0; k < taps; ++k)
+                coefficients[static_cast<std::size_t> (row * taps) + k] = static_cast<float> (h[k] / sum);
         }
 
         // Integer delays read the stored sample exactly, and the last row continues into the next integer.
@@ -39,7 +40,7 @@ struct Table
     void setImpulse (int row, int tap)
     {
         for (int k = 0; k < FdnReadTable::taps; ++k)
-            coefficients[row * FdnReadTable::taps + k] = k == tap ? 1.0f : 0.0f;
+            coefficients[static_cast<std::size_t> (row * FdnReadTable::taps + k)] = k == tap ? 1.0f : 0.0f;
     }
 };
 } // namespace

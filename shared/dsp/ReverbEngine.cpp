@@ -38,9 +38,10 @@ constexpr float dcBlockerRadiansPerSecond = 75.39822387695312f;
 
 bool decayControlsDiffer (const EngineParams& a, const EngineParams& b) noexcept
 {
-    // != on floats: a NaN never matches, so it counts as a change.
+    // A NaN never matches, so it counts as a change.
     return std::any_of (decayControls.begin(), decayControls.end(),
-                        [&] (float EngineParams::*control) { return a.*control != b.*control; });
+                        [&] (float EngineParams::*control)
+                        { return ! exactlyEqual (a.*control, b.*control); });
 }
 } // namespace
 
@@ -48,7 +49,7 @@ ReverbEngine::ReverbEngine()
 {
     for (auto* smoother : {&diffusionSmoother, &motionSmoother})
         smoother->coef = 0.001;
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
     {
         mods.rng[k] = mods.seed[k] = 1;
         mods.noise[k] = 0.0f;
@@ -68,7 +69,7 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     const float r = sampleRate / tableSampleRateHz;
 
     lineBank.table = FdnReadTable::oldestFirst();
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
     {
         const auto longest = static_cast<std::size_t> (lengths[k] * lineHeadroom * r);
         lines[k].allocate (longest + fdnLineGuardSamples);
@@ -81,7 +82,7 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     for (auto* blocker : {&dcBlockL, &dcBlockR})
         blocker->coef = 1.0f - dcBlockerRadiansPerSecond / sampleRate;
 
-    for (int j = 0; j < diffuserStageCount; ++j)
+    for (std::size_t j = 0; j < diffuserStageCount; ++j)
         diffusers[j].prepare (static_cast<unsigned> (static_cast<float> (diffuserDelays[j][0]) * r),
                               static_cast<unsigned> (static_cast<float> (diffuserDelays[j][1]) * r));
 
@@ -95,8 +96,9 @@ void ReverbEngine::prepare (double newSampleRate, const NetworkConfig& config)
     diffusionSmoother.coef = onePoleCoefficient (0.06, rate);
 
     // Filters k and k + 16 share a phase, so exactly two loop filters run a control update per sample.
-    for (int k = 0; k < fdnLineCount; ++k)
-        decays[k].prepare (sampleRate, (ThreeBandDecay::updateInterval - k % ThreeBandDecay::updateInterval) %
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
+        decays[k].prepare (sampleRate, (ThreeBandDecay::updateInterval -
+                                        static_cast<int> (k) % ThreeBandDecay::updateInterval) %
                                            ThreeBandDecay::updateInterval);
 
     sizeFadeStep = 1.0f / (0.05f * sampleRate);
@@ -123,7 +125,7 @@ void ReverbEngine::reset() noexcept
     for (auto& row : filterState)
         std::fill (std::begin (row), std::end (row), 0.0f);
 
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
     {
         mods.rng[k] = mods.seed[k];
         mods.noise[k] = 0.0f;
@@ -189,7 +191,7 @@ void ReverbEngine::updateDerived() noexcept
     highXover = settings.highXover;
     modRate = std::clamp (params.motionRate, 0.1f, 8.0f);
 
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
     {
         const float tau = std::max (modSmoothMs[k] * 0.001f * sampleRate / modRate, 1.0f);
         const float coef = onePoleCoefficientForSamples (tau);

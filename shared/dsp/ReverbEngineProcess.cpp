@@ -13,6 +13,14 @@ namespace
 {
 constexpr float injectionScale = 0.17677669f; // 1 / sqrt(32), as in the mix
 constexpr double motionSamplesAt441 = 6.0;    // modulation depth of motion 1 at 44.1 kHz
+
+/** Entry `i` of one of the engine's per-sample or per-line arrays. The runs and lines count in int, as
+    the kernels do; every index here lies within the array. */
+template<typename Array>
+auto& entry (Array& array, int i) noexcept
+{
+    return array[static_cast<std::size_t> (i)];
+}
 } // namespace
 
 void ReverbEngine::takeTargetsAtOnce (float preDelaySamples, float size) noexcept
@@ -95,7 +103,7 @@ void ReverbEngine::diffuse (float* xL, float* xR, int count) noexcept
         diffusionSmoother.target = params.diffusion;
         diffusionSmoother.step();
         const auto d = static_cast<float> (diffusionSmoother.value);
-        if (d != diffusionInUse)
+        if (! exactlyEqual (d, diffusionInUse))
         {
             diffusionInUse = d;
             diffusionCos = std::cos (0.3f * d);
@@ -117,8 +125,8 @@ void ReverbEngine::retargetLoopFilters (const SamplePlan& plan) noexcept
         decayUpdateMask = 0xffffffffu;
     const auto setTargetOf = [this, scaleTo] (int k)
     {
-        const double loopSeconds = static_cast<double> (lengths[k]) * scaleTo / sampleRate;
-        decays[k].setTarget (loopSeconds, decayLow, decayMid, decayHigh, lowXover, highXover);
+        const double loopSeconds = static_cast<double> (entry (lengths, k)) * scaleTo / sampleRate;
+        entry (decays, k).setTarget (loopSeconds, decayLow, decayMid, decayHigh, lowXover, highXover);
         busyFilters |= 1u << k;
     };
 
@@ -143,7 +151,7 @@ void ReverbEngine::retargetLoopFilters (const SamplePlan& plan) noexcept
 
 void ReverbEngine::refreshLineBank() noexcept
 {
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
     {
         lineBank.data[k] = lines[k].data();
         lineBank.writeIndex[k] = static_cast<unsigned> (lines[k].writePosition());
@@ -156,8 +164,8 @@ void ReverbEngine::modulateRun (int first, int count, double* delays) noexcept
     float scales[maxBlock];
     for (int j = 0; j < count; ++j)
     {
-        depths[j] = plans[first + j].depth;
-        scales[j] = plans[first + j].scaleTo;
+        depths[j] = entry (plans, first + j).depth;
+        scales[j] = entry (plans, first + j).scaleTo;
     }
     kernels->modulate32 (mods, depths, scales, lengths.data(), count, delays);
 }
@@ -183,11 +191,12 @@ void ReverbEngine::readRun (int first, int count) noexcept
     if (sizeFading)
         for (int j = 0; j < count; ++j)
         {
-            const SamplePlan& plan = plans[first + j];
-            modulateRun (first + j, 1, runDelays[j].data());
+            const SamplePlan& plan = entry (plans, first + j);
+            modulateRun (first + j, 1, entry (runDelays, j).data());
             if (plan.sizeFade < 1.0f)
-                for (int k = 0; k < fdnLineCount; ++k)
-                    fadingDelays[j][k] = static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
+                for (std::size_t k = 0; k < fdnLineCount; ++k)
+                    entry (fadingDelays, j)[k] =
+                        static_cast<double> (entry (lengths, k) * plan.scaleFrom) + mods.offset[k];
         }
     else
         modulateRun (first, count, runDelays[0].data());
@@ -195,14 +204,14 @@ void ReverbEngine::readRun (int first, int count) noexcept
     bool bandLimited = false;
     for (int j = 0; j < count; ++j)
     {
-        const SamplePlan& plan = plans[first + j];
+        const SamplePlan& plan = entry (plans, first + j);
         bandLimited = bandLimited || plan.freeze < 1.0f;
         if (plan.capture)
-            for (int k = 0; k < fdnLineCount; ++k)
-                frozenDelay[k] = static_cast<float> (std::round (runDelays[j][k]));
+            for (std::size_t k = 0; k < fdnLineCount; ++k)
+                frozenDelay[k] = static_cast<float> (std::round (entry (runDelays, j)[k]));
         if (plan.freeze > 0.0f)
-            for (int k = 0; k < fdnLineCount; ++k)
-                frozenReads[j][k] =
+            for (std::size_t k = 0; k < fdnLineCount; ++k)
+                entry (frozenReads, j)[k] =
                     lines[k].readLinear (lines[k].linearTap (frozenDelay[k]), static_cast<std::size_t> (j));
     }
 
@@ -213,19 +222,19 @@ void ReverbEngine::readRun (int first, int count) noexcept
 
     for (int j = 0; j < count; ++j)
     {
-        const SamplePlan& plan = plans[first + j];
-        auto& out = mixed[j];
+        const SamplePlan& plan = entry (plans, first + j);
+        auto& out = entry (mixed, j);
         if (plan.freeze >= 1.0f)
         {
-            out = frozenReads[j];
+            out = entry (frozenReads, j);
             continue;
         }
         if (plan.sizeFade < 1.0f)
-            for (int k = 0; k < fdnLineCount; ++k)
-                out[k] = out[k] * plan.sizeWeight + fadingReads[j][k] * (1.0f - plan.sizeWeight);
+            for (std::size_t k = 0; k < fdnLineCount; ++k)
+                out[k] = out[k] * plan.sizeWeight + entry (fadingReads, j)[k] * (1.0f - plan.sizeWeight);
         if (plan.freeze > 0.0f)
-            for (int k = 0; k < fdnLineCount; ++k)
-                out[k] += plan.freeze * (frozenReads[j][k] - out[k]);
+            for (std::size_t k = 0; k < fdnLineCount; ++k)
+                out[k] += plan.freeze * (entry (frozenReads, j)[k] - out[k]);
     }
 }
 
@@ -234,15 +243,15 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
     for (std::uint32_t busy = busyFilters; busy != 0; busy &= busy - 1)
     {
         const int k = std::countr_zero (busy);
-        decays[k].setCallsSinceReset (samplesSinceReset);
-        if (decays[k].advanceCoefficients())
+        entry (decays, k).setCallsSinceReset (samplesSinceReset);
+        if (entry (decays, k).advanceCoefficients())
         {
-            const LoopFilterCoefficients<float> c = decays[k].coefficients();
+            const LoopFilterCoefficients<float> c = entry (decays, k).coefficients();
             const float values[ThreeBandDecay::parameterCount] = {c.a, c.b, c.c, c.e, c.f, c.g, c.gain};
             for (std::size_t i = 0; i < ThreeBandDecay::parameterCount; ++i)
                 filterCoefficients[i][k] = values[i];
         }
-        if (decays[k].isIdle())
+        if (entry (decays, k).isIdle())
             busyFilters &= ~(1u << k);
     }
     ++samplesSinceReset;
@@ -256,7 +265,7 @@ void ReverbEngine::filterLines (float freeze, float* io) noexcept
     alignas (32) float filtered[fdnLineCount];
     std::copy (io, io + fdnLineCount, filtered);
     kernels->loopFilters32 (filtered, 1, &filterCoefficients[0][0], &filterState[0][0]);
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
         io[k] += (1.0f - freeze) * (filtered[k] - io[k]);
 }
 
@@ -265,7 +274,7 @@ bool ReverbEngine::loopFiltersSettled (int first, int count) const noexcept
     if (primed || busyFilters != 0 || decayUpdateMask != 0)
         return false;
     for (int j = first; j < first + count; ++j)
-        if (plans[j].sizeChange || plans[j].freeze > 0.0f)
+        if (entry (plans, j).sizeChange || entry (plans, j).freeze > 0.0f)
             return false;
     return true;
 }
@@ -282,9 +291,9 @@ void ReverbEngine::filterRun (int first, int count) noexcept
     }
     for (int j = 0; j < count; ++j)
     {
-        const SamplePlan& plan = plans[first + j];
+        const SamplePlan& plan = entry (plans, first + j);
         retargetLoopFilters (plan);
-        filterLines (plan.freeze, mixed[j].data());
+        filterLines (plan.freeze, entry (mixed, j).data());
     }
 }
 
@@ -296,7 +305,7 @@ void ReverbEngine::planRun (const float* inL, const float* inR, const float* inp
     float xL[maxBlock], xR[maxBlock];
     for (int j = 0; j < count; ++j)
     {
-        SamplePlan& plan = plans[j];
+        SamplePlan& plan = entry (plans, j);
         const bool primedNow = primed && j == 0;
         plan.capture = params.freeze && (primedNow || freezeRamp <= 0.0f);
         if (primedNow)
@@ -327,9 +336,9 @@ void ReverbEngine::planRun (const float* inL, const float* inR, const float* inp
     for (int j = 0; j < count; ++j)
     {
         // The signs are +-1, so scaling the two inputs first gives the very same products.
-        const float injectGain = (1.0f - plans[j].freeze) * injectionScale * inputGain[j];
-        plans[j].injectL = xL[j] * injectGain;
-        plans[j].injectR = xR[j] * injectGain;
+        const float injectGain = (1.0f - entry (plans, j).freeze) * injectionScale * inputGain[j];
+        entry (plans, j).injectL = xL[j] * injectGain;
+        entry (plans, j).injectR = xR[j] * injectGain;
     }
 }
 
@@ -339,22 +348,22 @@ int ReverbEngine::independentSamples (int first, int count) const noexcept
         return 1;
     // A read made j samples into a run touches only samples pushed before the run while its newest tap,
     // delay - (fdnCentreTap) samples back, is older than j; the delays move by at most maxStep per sample.
-    float shortestScale = plans[first].scaleTo;
+    float shortestScale = entry (plans, first).scaleTo;
     bool frozen = false;
     for (int j = first; j < first + count; ++j)
     {
-        shortestScale = std::min (shortestScale, plans[j].scaleTo);
-        if (plans[j].sizeFade < 1.0f)
-            shortestScale = std::min (shortestScale, plans[j].scaleFrom);
-        frozen = frozen || plans[j].freeze > 0.0f;
+        shortestScale = std::min (shortestScale, entry (plans, j).scaleTo);
+        if (entry (plans, j).sizeFade < 1.0f)
+            shortestScale = std::min (shortestScale, entry (plans, j).scaleFrom);
+        frozen = frozen || entry (plans, j).freeze > 0.0f;
     }
     double widestOffset = 0.0;
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
         widestOffset = std::max (widestOffset, std::abs (mods.offset[k]));
     double shortest =
         static_cast<double> (shortestScale * shortestLoopLength) - widestOffset - count * mods.maxStep - 1.0;
     if (frozen)
-        for (int k = 0; k < fdnLineCount; ++k)
+        for (std::size_t k = 0; k < fdnLineCount; ++k)
             shortest = std::min (shortest, static_cast<double> (frozenDelay[k]) - 1.0);
     const double room = shortest - fdnShortestDelaySamples;
     return room >= count ? count : std::max (1, static_cast<int> (room));
@@ -370,8 +379,8 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
     const float* signs = mixSigns.data();
     for (int j = 0; j < count; ++j)
     {
-        const SamplePlan& plan = plans[first + j];
-        float* o = mixed[j].data();
+        const SamplePlan& plan = entry (plans, first + j);
+        float* o = entry (mixed, j).data();
         kernels->hadamard32 (o, signs);
         float sums[2];
         kernels->dotPair32 (o, kTapL.data(), kTapR.data(), sums);
@@ -381,12 +390,12 @@ void ReverbEngine::runLoops (int first, int count, float* outL, float* outR) noe
         // Even lines take the left input, odd lines the right; the signs are +-1, so the products are
         // those of scaling the input by its sign.
         alignas (32) float injected[fdnLineCount];
-        for (int k = 0; k < fdnLineCount; k += 2)
+        for (std::size_t k = 0; k < fdnLineCount; k += 2)
         {
             injected[k] = plan.injectL;
             injected[k + 1] = plan.injectR;
         }
-        for (int k = 0; k < fdnLineCount; ++k)
+        for (std::size_t k = 0; k < fdnLineCount; ++k)
             o[k] += injected[k] * kSignIn[k];
     }
     writeRun (count);
@@ -396,13 +405,13 @@ void ReverbEngine::writeRun (int count) noexcept
 {
     if (count == 1)
     {
-        for (int k = 0; k < fdnLineCount; ++k)
-            lines[k].push (mixed[0][static_cast<std::size_t> (k)]);
+        for (std::size_t k = 0; k < fdnLineCount; ++k)
+            lines[k].push (mixed[0][k]);
         return;
     }
     kernels->linesFromSamples (mixed[0].data(), count, lineRuns[0].data());
-    for (int k = 0; k < fdnLineCount; ++k)
-        lines[k].pushBlock (lineRuns[static_cast<std::size_t> (k)].data(), static_cast<std::size_t> (count));
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
+        lines[k].pushBlock (lineRuns[k].data(), static_cast<std::size_t> (count));
 }
 
 void ReverbEngine::process (const float* inL, const float* inR, float* outL, float* outR,

@@ -21,7 +21,7 @@ const ReverbEngine::LineTable ReverbEngine::hallLengths = {
 const ReverbEngine::LineTable ReverbEngine::modSmoothMs = []
 {
     LineTable table{};
-    for (int k = 0; k < fdnLineCount; ++k)
+    for (std::size_t k = 0; k < fdnLineCount; ++k)
         table[k] = 90.0f + 5.0f * static_cast<float> (k);
     return table;
 }();

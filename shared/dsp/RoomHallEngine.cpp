@@ -49,7 +49,7 @@ float RoomHallEngine::LoudnessCompensation::logGainFor (Network network, float s
     const float wMid = 1.0f - wLow - wHigh;
     const float weightedDecay = wHigh * decays.decayHigh + wLow * decays.decayLow + wMid * decays.decayMid;
 
-    if (! valid || size != cacheSize || weightedDecay != cacheDecay)
+    if (! valid || ! exactlyEqual (size, cacheSize) || ! exactlyEqual (weightedDecay, cacheDecay))
     {
         gain =
             static_cast<float> (std::sqrt (refPower / estimatedDiffusePower (network, size, weightedDecay)));
@@ -154,7 +154,7 @@ void RoomHallEngine::Pair::gains (float& wet) noexcept
 {
     gain = outputGainSmoother.next();
     const float m = mixSmoother.next();
-    if (m != mixInUse)
+    if (! exactlyEqual (m, mixInUse))
     {
         mixInUse = m;
         wetCurveInUse = std::sin (m * halfPi<float>);
@@ -186,12 +186,12 @@ void RoomHallEngine::Pair::processRun (const float* inL, const float* inR, float
     {
         const float roomLogGain = roomGainSmoother.next();
         const float hallLogGain = hallGainSmoother.next();
-        if (roomLogGain != roomLogGainInUse)
+        if (! exactlyEqual (roomLogGain, roomLogGainInUse))
         {
             roomLogGainInUse = roomLogGain;
             roomGainInUse = std::exp (roomLogGain);
         }
-        if (hallLogGain != hallLogGainInUse)
+        if (! exactlyEqual (hallLogGain, hallLogGainInUse))
         {
             hallLogGainInUse = hallLogGain;
             hallGainInUse = std::exp (hallLogGain);
@@ -253,8 +253,8 @@ RoomHallEngine::RoomHallEngine() = default;
 
 bool RoomHallEngine::same (const RoomHallParams& a, const RoomHallParams& b) noexcept
 {
-    return a.room == b.room && a.hall == b.hall && a.blend == b.blend && a.series == b.series &&
-           a.width == b.width;
+    return a.room == b.room && a.hall == b.hall && exactlyEqual (a.blend, b.blend) && a.series == b.series &&
+           exactlyEqual (a.width, b.width);
 }
 
 void RoomHallEngine::reset() noexcept

@@ -23,9 +23,9 @@ ShelfCoefficient designShelf (double crossoverHz, double sampleRate, double logG
 
     // R is the squared pole-placement ratio that puts half the log gain at the crossover; the
     // expm1 form stays accurate for the tiny gains of long decays.
-    const double r = x == 0.0 ? (1.0 / (s * s) - 2.0 * q) / (2.0 * q - 1.0)
-                              : (std::expm1 (x) / (s * s) - std::expm1 (2.0 * q * x)) /
-                                    (std::expm1 ((2.0 * q - 1.0) * x) * std::exp (x));
+    const double r = exactlyEqual (x, 0.0) ? (1.0 / (s * s) - 2.0 * q) / (2.0 * q - 1.0)
+                                           : (std::expm1 (x) / (s * s) - std::expm1 (2.0 * q * x)) /
+                                                 (std::expm1 ((2.0 * q - 1.0) * x) * std::exp (x));
     return {1.0 / (1.0 + std::sqrt (1.0 + r)), q};
 }
 

@@ -86,7 +86,7 @@ void ThreeBandDecay::controlUpdate() noexcept
     for (std::size_t i = 0; i < parameterCount; ++i)
     {
         const bool crossover = isCrossover (i);
-        if (stage2[i] == before[i])
+        if (exactlyEqual (stage2[i], before[i]))
         {
             segmentEnd[i] = current[i];
             segmentStep[i] = crossover ? 0.0 : 1.0;
