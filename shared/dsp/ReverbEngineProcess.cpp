@@ -196,7 +196,7 @@ void ReverbEngine::readRun (int first, int count) noexcept
             if (plan.sizeFade < 1.0f)
                 for (std::size_t k = 0; k < fdnLineCount; ++k)
                     entry (fadingDelays, j)[k] =
-                        static_cast<double> (entry (lengths, k) * plan.scaleFrom) + mods.offset[k];
+                        static_cast<double> (lengths[k] * plan.scaleFrom) + mods.offset[k];
         }
     else
         modulateRun (first, count, runDelays[0].data());

@@ -62,9 +62,9 @@ float RoomHallEngine::LoudnessCompensation::logGainFor (Network network, float s
 
 RoomHallEngine::Pair::Pair() = default;
 
-void RoomHallEngine::Pair::prepare (float sampleRate)
+void RoomHallEngine::Pair::prepare (float rateHz)
 {
-    const double fs = sampleRate;
+    const double fs = rateHz;
     for (auto* shelf : {&lowShelfL, &lowShelfR})
     {
         shelf->coef = ShelfFilter::coefficientFor (lowShelfCornerHz, fs);

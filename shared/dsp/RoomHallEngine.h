@@ -40,8 +40,8 @@ public:
     public:
         Pair();
 
-        /** Prepares the voicing, both engines and the loudness references for `sampleRate` Hz. Allocates. */
-        void prepare (float sampleRate);
+        /** Prepares the voicing, both engines and the loudness references for `rateHz` Hz. Allocates. */
+        void prepare (float rateHz);
 
         /** Takes new controls; with `snap` the smoothed quantities jump to them. */
         void set (const RoomHallParams& newParams, bool snap) noexcept;

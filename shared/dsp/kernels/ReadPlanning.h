@@ -145,7 +145,7 @@ inline void planLineRun (const ::praxle::dsp::FdnLineBank& bank, const double* d
     plan.table = bank.table;
     for (int sample = 0; sample < count; sample += positionLanes)
     {
-        PositionDoubles delay;
+        PositionDoubles delay{}; // every lane is set below
         for (int lane = 0; lane < positionLanes; ++lane)
             delay[lane] = delays[(sample + lane) * fdnLineCount + line];
         const ReadPositions at = readPositions (delay, PositionDoubles{} + bank.longest[line]);
