@@ -173,7 +173,7 @@ float ReverbEngine::longestPreDelaySamples() const noexcept
 void ReverbEngine::updateDerived() noexcept
 {
     // The loop-decay solution depends on the rate, the size and the decay controls.
-    std::array<float, 2 + decayControls.size()> key{sampleRate, params.size};
+    DecayKey key{sampleRate, params.size};
     for (std::size_t i = 0; i < decayControls.size(); ++i)
         key[2 + i] = params.*decayControls[i];
     // operator== on floats: a NaN in the key never matches, so it forces a new solution.

@@ -152,10 +152,12 @@ private:
     float decayLow = 2.5f;  // s
     float decayHigh = 2.5f; // s
     float modRate = 1.0f;
-    float lowXover = 400.0f;         // Hz
-    float highXover = 3500.0f;       // Hz
-    std::array<float, 9> decayKey{}; // rate, size and decay controls of the last loop-decay solution
-    float cachedLoopDecay = 2.5f;    // s
+    float lowXover = 400.0f;   // Hz
+    float highXover = 3500.0f; // Hz
+    /** The rate, the size and the decay controls a loop-decay solution was made for. */
+    using DecayKey = std::array<float, 2 + decayControls.size()>;
+    DecayKey decayKey{};          // of the last loop-decay solution
+    float cachedLoopDecay = 2.5f; // s
     EngineParams params;
     std::array<DelayLine, fdnLineCount> lines;
     std::array<StereoAllpass, diffuserStageCount> diffusers;
