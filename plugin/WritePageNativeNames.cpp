@@ -3,10 +3,9 @@
 // the editor registers. The build writes it beside itself; a test checks that the committed
 // plugin/ui/praxle/praxle-native-names.js is the same text.
 //   tollivar_page_native_names OUTPUT.js
+#include "PageFileMain.h"
 #include "editor/NativeFunctions.h"
 
-#include <fstream>
-#include <iostream>
 #include <string>
 
 namespace
@@ -32,12 +31,5 @@ std::string script()
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: tollivar_page_native_names OUTPUT.js\n";
-        return 2;
-    }
-    std::ofstream out (argv[1], std::ios::binary);
-    out << script();
-    return out.good() ? 0 : 1;
+    return tollivar::writePageFile (argc, argv, "tollivar_page_native_names", script());
 }

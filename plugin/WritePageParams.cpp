@@ -5,14 +5,13 @@
 // checks that the committed plugin/ui/params.js is the same text.
 //   tollivar_page_params OUTPUT.js
 #include "EmbeddedFiles.h"
+#include "PageFileMain.h"
 #include "ParameterTable.h"
 
 #include "frame/Parameters.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace
@@ -119,12 +118,5 @@ std::string script()
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: tollivar_page_params OUTPUT.js\n";
-        return 2;
-    }
-    std::ofstream out (argv[1], std::ios::binary);
-    out << script();
-    return out.good() ? 0 : 1;
+    return tollivar::writePageFile (argc, argv, "tollivar_page_params", script());
 }
