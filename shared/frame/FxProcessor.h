@@ -1,6 +1,9 @@
 #pragma once
 
+#include "frame/AudioPath.h"
+#include "frame/EffectHooks.h"
 #include "frame/PageFunction.h"
+#include "frame/ParameterSession.h"
 #include "frame/PluginResources.h"
 #include "frame/PresetLibrary.h"
 
@@ -12,17 +15,18 @@
 
 namespace praxle
 {
-/** The maker's shared effect frame. It owns what every effect has in common: a stereo (or
-    mono-in, stereo-out) bus set-up, the parameter tree with its undo manager and the
-    always-present "bypass", the preset library, the saved state and host programs, the level
-    mailboxes the editor reads, and a block wrapper that cleans the input, cuts the block into
-    sub-blocks no longer than a scratch buffer allocated in prepareToPlay, guards the output
-    against non-finite samples and crossfades bypass without a click. A concrete effect supplies
-    its parameters, its tail length and the hooks below, and never overrides processBlock. */
-class FxProcessor : public juce::AudioProcessor
+/** The maker's shared effect frame, the framework's processor that its format wrappers drive.
+    It is made of pieces with one job each: the parameter session (tree, undo, the change
+    counters), the audio path (input cleaning, sub-blocks, bypass, meters), the state codec and
+    the preset library; here they meet the framework's calls, the host programs and the presets
+    applied to the parameters. A concrete effect supplies its parameters, its tail length and
+    the hooks of EffectHooks, and never overrides processBlock. */
+class FxProcessor : public juce::AudioProcessor, public EffectHooks
 {
 public:
     using Preset = PresetLibrary::Preset;
+    using Peaks = AudioPath::Peaks;
+    using ChangeCounters = ParameterSession::ChangeCounters;
 
     /** Builds the frame for the effect called pluginName; "bypass" is appended to the
         layout, so it is always the last parameter. The factory presets come from the
@@ -63,17 +67,6 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** The effect's preparation for a sample rate; maxBlock bounds every sub-block. The frame
-        has called readControls just before. */
-    virtual void prepareFx (double sampleRate, int maxBlock) = 0;
-    /** Processes one sub-block of two channels in place. */
-    virtual void processFx (juce::AudioBuffer<float>& block) = 0;
-    /** Clears the effect's signal state. */
-    virtual void resetFx() {}
-    /** Takes the effect's controls from the parameters, with readConsistently. The frame calls
-        it on the audio thread once per host block, before the first sub-block, and in
-        prepareToPlay before prepareFx. */
-    virtual void readControls() {}
     /** True while the effect rests: its signal state has died away, so that silent input gives
         silent output without running, until the input or a parameter changes. Audio thread,
         between blocks; a format may then tell its host that it can stop calling. */
@@ -85,35 +78,24 @@ public:
     //==============================================================================
     /** Raw value (in its own units) of the parameter id, which must exist. It looks the id up, so
         the audio thread reads through values found once instead (see parameterTree). */
-    float rawValue (juce::StringRef id) const { return parameters.getRawParameterValue (id)->load(); }
+    float rawValue (juce::StringRef id) const { return session.tree().getRawParameterValue (id)->load(); }
+    /** Every parameter in parameter order, "bypass" last. */
+    const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept
+    {
+        return session.rangedParameters();
+    }
     /** The parameter with this ID, or nullptr. */
     juce::RangedAudioParameter* findParameter (juce::StringRef id) const
     {
-        return parameters.getParameter (id);
+        return session.tree().getParameter (id);
     }
 
-    /** The largest input and output peaks (linear) since the last call. */
-    struct Peaks
-    {
-        float input = 0.0f, output = 0.0f;
-    };
     /** Takes both level mailboxes and leaves them at 0; safe against the audio thread. */
-    Peaks takePeaks() noexcept;
-
-    /** The three change counters as they stand (each read on its own). */
-    struct ChangeCounters
-    {
-        /** Odd while a multi-parameter write is under way. */
-        int bulkWriteSeq = 0;
-        /** Advanced whenever a preset or a saved state is loaded, and by a preset's undo or redo. */
-        int presetGeneration = 0;
-        /** Advanced when values are applied at once (jumpToValues). */
-        int valuesGeneration = 0;
-    };
+    Peaks takePeaks() noexcept { return audio.takePeaks(); }
     /** The change counters, for the editor and for tests. */
-    ChangeCounters changeCounters() const noexcept;
+    ChangeCounters changeCounters() const noexcept { return session.changeCounters(); }
     /** Changes whenever the sound jumps: a preset jump or values applied at once. */
-    std::int32_t jumpGeneration() const;
+    std::int32_t jumpGeneration() const { return session.jumpGeneration(); }
 
     //==============================================================================
     /** Kind of the current preset: "factory", or the kind a user preset was loaded or saved with. */
@@ -149,19 +131,19 @@ public:
 
     //==============================================================================
     /** True when there is a step to undo. */
-    bool canUndo() const { return undoManager.canUndo(); }
+    bool canUndo() const { return session.canUndo(); }
     /** True when there is a step to redo. */
-    bool canRedo() const { return undoManager.canRedo(); }
+    bool canRedo() const { return session.canRedo(); }
     /** Undoes one step as one multi-parameter write; a preset's step is a jump of the sound. */
-    void undo();
+    void undo() { session.undo(); }
     /** Redoes one step, like undo. */
-    void redo();
+    void redo() { session.redo(); }
     /** The undo history, for the framework's parameter attachments, which record the editor's
         gestures in it. */
-    juce::UndoManager* undoManagerForAttachments() noexcept { return &undoManager; }
+    juce::UndoManager* undoManagerForAttachments() noexcept { return session.undoHistory(); }
     /** Writes parameter changes still pending into the state tree, which records them in the
         undo step under way; the framework otherwise does this on a timer. */
-    void recordPendingEdits();
+    void recordPendingEdits() { session.recordPendingEdits(); }
 
     /** The page's UI state: JSON text the processor saves with its state but never reads;
         "" when never set. */
@@ -171,90 +153,31 @@ public:
 
 protected:
     /** The parameter tree, in which an effect finds its parameters' values once, at construction. */
-    const juce::AudioProcessorValueTreeState& parameterTree() const noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& parameterTree() const noexcept { return session.tree(); }
 
     /** Runs read() between two loads of bulkWriteSeq and tells whether what it read is one
-        consistent set: false when a multi-parameter write was under way or happened in
-        between, and the caller then keeps what it had. The bypass switch is read in the same
-        set, so a restored state's bypass arrives in the same block as its controls. Audio
+        consistent set (ParameterSession::readConsistently); the bypass switch is read in the
+        same set, so a restored state's bypass arrives in the same block as its controls. Audio
         thread; takes no lock. */
     template<typename Read>
     bool readConsistently (Read&& read)
     {
-        bypassReadThisBlock = true;
-        const auto sequence = bulkWriteSeq.load();
-        if ((sequence & 1) != 0)
-            return false;
-        const auto bypass = bypassValue();
-        read();
-        if (bulkWriteSeq.load() != sequence)
-            return false;
-        bypassed = bypass > 0.5f;
-        return true;
+        return audio.readConsistently (std::forward<Read> (read));
     }
 
 private:
-    /** Advances bulkWriteSeq around a multi-parameter write, so that the audio thread never
-        reads a half-applied change; the second advance happens on every exit. */
-    class BulkWrite
-    {
-    public:
-        explicit BulkWrite (FxProcessor& p)
-            : sequence (p.bulkWriteSeq)
-        {
-            ++sequence;
-        }
-        ~BulkWrite() { ++sequence; }
-        BulkWrite (const BulkWrite&) = delete;
-        BulkWrite& operator= (const BulkWrite&) = delete;
-
-    private:
-        std::atomic<int>& sequence;
-    };
-    class PresetJumpMark;
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout
-    withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout);
-    void sanitiseInput (juce::AudioBuffer<float>& buffer) const;
-    void startBlock();
-    void refreshBypassTarget();
-    void mixBypass (juce::AudioBuffer<float>& view);
     void announceValuesToHost();
     void applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
                              const juce::StringArray& alsoKept);
-    void step (bool forward);
-    void markPresetJump();
-    /** The bypass switch's value, 0 or 1, read without a lookup: the audio thread reads it. */
-    float bypassValue() const noexcept { return bypassRaw->load(); }
 
     const juce::String name;
     const PluginResources resources;
     PresetLibrary library;
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState parameters;
-    juce::RangedAudioParameter* const bypassParameter;
-    const std::atomic<float>* const bypassRaw;
-    std::atomic<int> presetGeneration{0};
-    /** Odd while a multi-parameter write is under way (a sequence lock for the audio thread). */
-    std::atomic<int> bulkWriteSeq{0};
-    std::atomic<int> valuesGeneration{0};
-    /** Largest input peak since the editor last read it. */
-    std::atomic<float> inputLevel{0.0f};
-    /** Largest output peak since the editor last read it. */
-    std::atomic<float> outputLevel{0.0f};
+    ParameterSession session;
+    AudioPath audio;
     int currentProgram = 0;
     /** Set by a state restore: the next block tells the host every value once. */
     std::atomic<bool> hostNeedsValues{false};
-
-    juce::AudioBuffer<float> dryScratch;
-    /** Per channel a ring of latency + 1 samples aligning the dry signal with the output. */
-    std::vector<std::vector<float>> dryDelay{2, std::vector<float> (1, 0.0f)};
-    int dryWriteIndex = 0;
-    bool bypassed = false;
-    /** The effect's readControls has read the bypass switch in this host block. */
-    bool bypassReadThisBlock = false;
-    /** 0 = fully processed, 1 = fully dry. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix{0.0f};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
 };

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 
 namespace praxle
 {
@@ -50,46 +49,13 @@ juce::var presetValues (const FxProcessor& processor, NormalisedOf&& normalisedO
 {
     auto values = std::make_unique<juce::DynamicObject>();
     const auto& keepIds = processor.presetLibrary().keepIds();
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged != nullptr && ! keepIds.contains (ranged->getParameterID()))
-            values->setProperty (ranged->getParameterID(), presetFormOf (*ranged, normalisedOf (*ranged)));
-    }
+    for (auto* parameter : processor.rangedParameters())
+        if (! keepIds.contains (parameter->getParameterID()))
+            values->setProperty (parameter->getParameterID(),
+                                 presetFormOf (*parameter, normalisedOf (*parameter)));
     return values.release();
 }
 } // namespace
-
-/** Rides in every undo step of a preset load or an applied set of values: undoing or redoing
-    the step is a jump of the sound, which the audio path crossfades rather than glides. The
-    parameter changes are recorded after it, so they are undone first and the jump is marked
-    once the values are back. */
-class FxProcessor::PresetJumpMark : public juce::UndoableAction
-{
-public:
-    explicit PresetJumpMark (FxProcessor& p)
-        : processor (p)
-    {
-    }
-
-    bool perform() override
-    {
-        // The first perform is the load itself, which marks its own jump.
-        if (std::exchange (performedOnce, true))
-            processor.markPresetJump();
-        return true;
-    }
-
-    bool undo() override
-    {
-        processor.markPresetJump();
-        return true;
-    }
-
-private:
-    FxProcessor& processor;
-    bool performedOnce = false;
-};
 
 //==============================================================================
 void FxProcessor::loadPreset (const juce::String& kind, const juce::String& presetNameToLoad)
@@ -110,7 +76,7 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
     if (! found.has_value())
         return;
 
-    BulkWrite write (*this);
+    ParameterSession::BulkWrite write (session);
     applyValuesKeeping (found->values, true, library.lockedIds());
     setCurrentPreset (kind, found->name);
 }
@@ -122,9 +88,9 @@ void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMiss
 
 void FxProcessor::jumpToValues (const juce::NamedValueSet& values)
 {
-    BulkWrite write (*this);
+    ParameterSession::BulkWrite write (session);
     applyValues (values, false);
-    ++valuesGeneration;
+    session.markValuesJump();
 }
 
 void FxProcessor::applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
@@ -132,18 +98,13 @@ void FxProcessor::applyValuesKeeping (const juce::NamedValueSet& values, bool re
 {
     const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (onMessageThread)
-    {
-        recordPendingEdits(); // so the undo step starts from them
-        undoManager.beginNewTransaction ("Preset");
-    }
+        session.beginPresetStep();
 
     const auto& keepIds = library.keepIds();
     bool changed = false;
-    for (auto* parameter : getParameters())
+    for (auto* ranged : session.rangedParameters())
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || keepIds.contains (ranged->getParameterID()) ||
-            alsoKept.contains (ranged->getParameterID()))
+        if (keepIds.contains (ranged->getParameterID()) || alsoKept.contains (ranged->getParameterID()))
             continue;
 
         float target = 0.0f;
@@ -163,11 +124,7 @@ void FxProcessor::applyValuesKeeping (const juce::NamedValueSet& values, bool re
     }
 
     if (onMessageThread)
-    {
-        if (changed)
-            undoManager.perform (new PresetJumpMark (*this));
-        recordPendingEdits(); // records the changes in the "Preset" transaction now
-    }
+        session.endPresetStep (changed);
 }
 
 float FxProcessor::normalised (juce::RangedAudioParameter& parameter, const juce::var& value)

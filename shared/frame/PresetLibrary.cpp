@@ -11,9 +11,7 @@ namespace praxle
 {
 namespace
 {
-/** The preset lock, in the settings file (and, written by the processor, in the saved state). */
-const juce::Identifier presetLockProperty ("presetLock");
-const juce::String fallbackPresetName ("Default");
+const juce::Identifier presetLockProperty (PresetLibrary::presetLockKey);
 
 juce::NamedValueSet propertiesOf (const juce::var& object)
 {
@@ -68,7 +66,7 @@ int PresetLibrary::factoryIndexOf (const juce::String& name) const
 
 juce::String PresetLibrary::firstPresetName() const
 {
-    return factory.empty() ? fallbackPresetName : factory.front().name;
+    return factory.empty() ? juce::String (fallbackPresetName) : factory.front().name;
 }
 
 //==============================================================================

@@ -29,6 +29,10 @@ public:
     static constexpr const char* factoryKind = "factory";
     /** The kind under which a user preset is saved. */
     static constexpr const char* userKind = "user";
+    /** The preset lock's key, in the settings file and in the saved state. */
+    static constexpr const char* presetLockKey = "presetLock";
+    /** The current preset's name without a factory list, and a program's name outside it. */
+    static constexpr const char* fallbackPresetName = "Default";
 
     /** Reads the factory list and keep list from the effect's "presets.json" (none when it is
         missing or damaged) and the preset lock from the settings file of the effect called
