@@ -2,6 +2,8 @@
 #include "frame/FxProcessor.h"
 #include "frame/Parameters.h"
 
+#include "editor/WebEditor.h"
+
 #include "dsp/DecayModel.h"
 #include "dsp/RoomHallEngine.h"
 
@@ -12,13 +14,20 @@
 
 namespace
 {
+/** Tollivar's editor: the maker's web-view editor showing the page compiled into the plug-in. */
+juce::AudioProcessorEditor* createWebEditor (praxle::FxProcessor& processor)
+{
+    return new praxle::WebEditor (processor);
+}
+
 /** Tollivar: a room and a hall network whose controls reach the engine as one consistent
     snapshot per host block. */
 class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
     TollivarPlugin()
-        : praxle::FxProcessor ("Tollivar", tollivar::createParameterLayout(), tollivar::embeddedResources())
+        : praxle::FxProcessor ("Tollivar", tollivar::createParameterLayout(), tollivar::embeddedResources(),
+                               createWebEditor)
     {
         presetLibrary().setLockableIds ({"mix", "output"});
         readControls();

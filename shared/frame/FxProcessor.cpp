@@ -1,17 +1,16 @@
 #include "frame/FxProcessor.h"
 
-#include "editor/WebEditor.h"
-
 namespace praxle
 {
 FxProcessor::FxProcessor (const juce::String& pluginName,
                           juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                          PluginResources effectResources)
+                          PluginResources effectResources, EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , name (pluginName)
     , resources (std::move (effectResources))
+    , makeEditor (editorFactory)
     , library (pluginName, resources)
     , session (*this, std::move (layout))
     , audio (session)
@@ -62,7 +61,7 @@ juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* FxProcessor::createEditor()
 {
-    return new WebEditor (*this);
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
 bool FxProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

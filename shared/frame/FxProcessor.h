@@ -27,12 +27,16 @@ public:
     using Preset = PresetLibrary::Preset;
     using Peaks = AudioPath::Peaks;
     using ChangeCounters = ParameterSession::ChangeCounters;
+    /** Makes the editor window of a processor; the effect hands the frame its editor this way,
+        so that the frame knows no editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(FxProcessor&);
 
     /** Builds the frame for the effect called pluginName; "bypass" is appended to the
         layout, so it is always the last parameter. The factory presets come from the
-        effect's "presets.json" among its resources, which the editor also serves. */
+        effect's "presets.json" among its resources, which the editor also serves. Without
+        an editor factory the effect has no editor. */
     FxProcessor (const juce::String& pluginName, juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                 PluginResources resources = {});
+                 PluginResources resources = {}, EditorFactory editorFactory = nullptr);
     ~FxProcessor() override;
 
     /** The effect's compiled files, version and page shape, as it handed them to the frame. */
@@ -53,7 +57,7 @@ public:
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return makeEditor != nullptr; }
     int getNumPrograms() override;
     int getCurrentProgram() override { return currentProgram; }
     void setCurrentProgram (int index) override;
@@ -172,6 +176,7 @@ private:
 
     const juce::String name;
     const PluginResources resources;
+    const EditorFactory makeEditor;
     PresetLibrary library;
     ParameterSession session;
     AudioPath audio;
