@@ -9,17 +9,17 @@ if(NOT PRAXLE_CLAP_INCLUDE_DIR)
     message(FATAL_ERROR "No CLAP headers: run scripts/setup.sh, or set PRAXLE_CLAP_INCLUDE_DIR")
 endif()
 
-# praxle_add_clap(SHARED_CODE IDENTITY_SOURCE): builds <SHARED_CODE>_CLAP, a single file
-# <product name>.clap beside the framework's artefacts in CLAP/. Only the CLAP entry point is
-# exported, and the web view's helper entry, which the framework's helper process looks up in
+# praxle_add_clap(SHARED_CODE): builds <SHARED_CODE>_CLAP, a single file <product name>.clap
+# beside the framework's artefacts in CLAP/, from the adapter's objects and the shared code, which
+# defines the effect core's entries (effectIdentity, createEffectCore). Only the CLAP entry point
+# is exported, and the web view's helper entry, which the framework's helper process looks up in
 # the binary that holds the framework.
-function(praxle_add_clap sharedCode identitySource)
+function(praxle_add_clap sharedCode)
     set(target ${sharedCode}_CLAP)
     get_target_property(productName ${sharedCode} JUCE_PRODUCT_NAME)
     get_target_property(artefacts ${sharedCode} ARCHIVE_OUTPUT_DIRECTORY)
-    add_library(${target} MODULE ${identitySource})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/shared")
-    target_link_libraries(${target} PRIVATE praxle_clap ${sharedCode})
+    add_library(${target} MODULE $<TARGET_OBJECTS:praxle_clap>)
+    target_link_libraries(${target} PRIVATE ${sharedCode})
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         SUFFIX ".clap"

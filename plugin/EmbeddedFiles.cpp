@@ -1,5 +1,7 @@
 #include "EmbeddedFiles.h"
 
+#include "core/EffectCore.h"
+
 #include <PraxleUI.h>
 
 namespace tollivar
@@ -22,6 +24,6 @@ const char* findEmbeddedFile (const juce::String& fileName, int& sizeInBytes)
 
 praxle::PluginResources embeddedResources()
 {
-    return {findEmbeddedFile, JucePlugin_VersionString, framedWidth / framedClosedHeight};
+    return {findEmbeddedFile, praxle::effectIdentity().version, framedWidth / framedClosedHeight};
 }
 } // namespace tollivar

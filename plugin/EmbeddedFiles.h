@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/PluginResources.h"
+#include "core/PluginResources.h"
 
 namespace tollivar
 {

@@ -26,8 +26,8 @@ class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
     TollivarPlugin()
-        : praxle::FxProcessor ("Tollivar", tollivar::createParameterLayout(), tollivar::embeddedResources(),
-                               createWebEditor)
+        : praxle::FxProcessor (praxle::effectIdentity().name, tollivar::createParameterLayout(),
+                               tollivar::embeddedResources(), createWebEditor)
     {
         presetLibrary().setLockableIds ({"mix", "output"});
         readControls();
@@ -95,11 +95,9 @@ private:
         juce::var answer;
     };
 
-    /** The rate the decay model assumes: the host's, or 48 kHz before the first prepare. */
-    float modelSampleRate() const
-    {
-        return getSampleRate() > 0.0 ? static_cast<float> (getSampleRate()) : 48000.0f;
-    }
+    /** The rate the decay model assumes: the host's, or the frame's assumed rate before the
+        first prepare. */
+    float modelSampleRate() const { return static_cast<float> (sampleRateOrAssumed()); }
 
     /** Refreshes the snapshot, unless a multi-parameter write is under way: then the previous
         snapshot stays, never a half-applied one. */
@@ -128,6 +126,11 @@ private:
     CurvesCache curves;
 };
 } // namespace
+
+std::unique_ptr<praxle::EffectCore> praxle::createEffectCore()
+{
+    return std::make_unique<TollivarPlugin>();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

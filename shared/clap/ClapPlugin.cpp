@@ -2,7 +2,6 @@
 
 #include "clap/Extensions.h"
 #include "clap/PortLayout.h"
-#include "frame/FxProcessor.h"
 
 #include <cmath>
 #include <limits>
@@ -14,8 +13,6 @@ namespace
 // A state larger than this is not one of ours; reading stops there.
 constexpr std::int64_t maxStateBytes = 64 << 20;
 constexpr std::int64_t stateChunkBytes = 4096;
-// The rate a tail is counted at before the host has named one.
-constexpr double assumedRate = 48000.0;
 constexpr std::uint32_t endlessTail = std::numeric_limits<std::int32_t>::max();
 } // namespace
 
@@ -43,19 +40,18 @@ ClapPlugin::~ClapPlugin()
     // The editor before the processor it shows, the processor before the framework goes.
     editorHost.reset();
     bridge.reset();
-    effect.reset();
+    core.reset();
 }
 
 bool ClapPlugin::init()
 {
     host.queryExtensions();
-    if (! host.onMainThread() || effect != nullptr)
+    if (! host.onMainThread() || core != nullptr)
         return false;
-    effect.reset (createPluginFilter());
-    if (effect == nullptr)
+    core = createEffectCore();
+    if (core == nullptr)
         return false;
-    frame = dynamic_cast<FxProcessor*> (effect.get());
-    bridge = std::make_unique<ParameterBridge> (*effect, [this] { host.requestParameterFlush(); });
+    bridge = std::make_unique<ParameterBridge> (*core, [this] { host.requestParameterFlush(); });
     return true;
 }
 
@@ -65,9 +61,7 @@ bool ClapPlugin::activate (double sampleRate, std::uint32_t maxFrames)
         return false;
     const auto blockSize =
         static_cast<int> (std::min<std::uint32_t> (maxFrames, std::numeric_limits<int>::max()));
-    effect->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    effect->prepareToPlay (sampleRate, blockSize);
-    rate = sampleRate;
+    core->prepare (sampleRate, blockSize);
     active = true;
     return true;
 }
@@ -76,14 +70,14 @@ void ClapPlugin::deactivate()
 {
     if (! host.onMainThread() || ! active)
         return;
-    effect->releaseResources();
+    core->release();
     active = false;
 }
 
 void ClapPlugin::reset()
 {
     if (active)
-        effect->reset();
+        core->resetSignal();
 }
 
 clap_process_status ClapPlugin::process (const clap_process_t& block)
@@ -93,8 +87,6 @@ clap_process_status ClapPlugin::process (const clap_process_t& block)
     const auto& output = block.audio_outputs[0];
     if (output.data32 == nullptr || output.channel_count < 2)
         return CLAP_PROCESS_ERROR;
-    float* const channels[] = {output.data32[0], output.data32[1]};
-    const auto silentInput = routeInput (block, channels);
 
     const ParameterBridge::Scope scope (*bridge, block.out_events);
     if (block.out_events != nullptr)
@@ -103,6 +95,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& block)
     // The processor reads its parameters once per call, so the block is cut where an event lands.
     const auto frames = block.frames_count;
     std::uint32_t done = 0;
+    auto silentInput = true;
     const auto* events = block.in_events;
     const auto count = events != nullptr ? events->size (events) : 0u;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -113,13 +106,13 @@ clap_process_status ClapPlugin::process (const clap_process_t& block)
         const auto at = std::min (event->time, frames);
         if (at > done)
         {
-            render (channels, done, at - done);
+            silentInput = render (block, done, at - done) && silentInput;
             done = at;
         }
         bridge->apply (*event);
     }
     if (done < frames)
-        render (channels, done, frames - done);
+        silentInput = render (block, done, frames - done) && silentInput;
     return status (silentInput);
 }
 
@@ -134,42 +127,24 @@ void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_
         bridge->sendQueued (*out);
 }
 
-void ClapPlugin::render (float* const* channels, std::uint32_t start, std::uint32_t length)
+bool ClapPlugin::render (const clap_process_t& block, std::uint32_t start, std::uint32_t length)
 {
-    // A view on the host's buffers: the channel pointers live inside the buffer object, so
-    // nothing is allocated.
-    juce::AudioBuffer<float> view (channels, 2, static_cast<int> (start), static_cast<int> (length));
-    effect->processBlock (view, noMidi);
-}
-
-bool ClapPlugin::routeInput (const clap_process_t& block, float* const* out) const
-{
-    const auto frames = block.frames_count;
+    // Pointers into the host's buffers from start on; the core takes the input from there.
     const auto* input = block.audio_inputs_count > 0 ? &block.audio_inputs[0] : nullptr;
-    const auto inputChannels = input != nullptr && input->data32 != nullptr ? input->channel_count : 0u;
-    auto peak = 0.0f;
-    for (std::uint32_t channel = 0; channel < 2; ++channel)
-    {
-        if (inputChannels == 0)
-        {
-            juce::FloatVectorOperations::clear (out[channel], static_cast<int> (frames));
-            continue;
-        }
-        // A mono input feeds both sides, whatever layout the host chose.
-        const auto* source = input->data32[std::min (channel, inputChannels - 1)];
-        if (source != out[channel])
-            juce::FloatVectorOperations::copy (out[channel], source, static_cast<int> (frames));
-        const auto range =
-            juce::FloatVectorOperations::findMinAndMax (out[channel], static_cast<int> (frames));
-        peak = std::max ({peak, std::abs (range.getStart()), std::abs (range.getEnd())});
-    }
-    return ! (peak > 0.0f);
+    const auto inputChannels =
+        input != nullptr && input->data32 != nullptr ? std::min<std::uint32_t> (input->channel_count, 2) : 0u;
+    const float* in[2] = {};
+    for (std::uint32_t channel = 0; channel < inputChannels; ++channel)
+        in[channel] = input->data32[channel] + start;
+    const auto& output = block.audio_outputs[0];
+    float* const out[] = {output.data32[0] + start, output.data32[1] + start};
+    return core->process ({in, static_cast<int> (inputChannels), out, static_cast<int> (length)});
 }
 
 clap_process_status ClapPlugin::status (bool silentInput) const
 {
     // Resting: silence in gives silence out without running, until the input or a value changes.
-    if (frame != nullptr && frame->isResting())
+    if (core->isResting())
         return CLAP_PROCESS_SLEEP;
     return silentInput ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE;
 }
@@ -179,7 +154,7 @@ bool ClapPlugin::saveState (const clap_ostream_t& stream)
     if (! host.onMainThread())
         return false;
     juce::MemoryBlock state;
-    effect->getStateInformation (state);
+    core->saveState (state);
     const auto* bytes = static_cast<const char*> (state.getData());
     std::uint64_t written = 0;
     while (written < state.getSize())
@@ -209,15 +184,11 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
     }
     if (state.isEmpty())
         return false;
-    auto restored = true;
+    auto restored = false;
     {
         // The host learns the new values from the rescan below, not one event at a time.
         const ParameterBridge::Scope quiet (*bridge, nullptr);
-        const auto size = static_cast<int> (state.getSize());
-        if (frame != nullptr)
-            restored = frame->restoreState (state.getData(), size);
-        else
-            effect->setStateInformation (state.getData(), size);
+        restored = core->restoreState (state.getData(), static_cast<int> (state.getSize()));
     }
     if (restored)
         host.rescanParameterValues();
@@ -226,7 +197,7 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
 
 std::uint32_t ClapPlugin::tailSamples() const
 {
-    const auto samples = effect->getTailLengthSeconds() * (rate > 0.0 ? rate : assumedRate);
+    const auto samples = core->tailSeconds() * core->sampleRateOrAssumed();
     if (! std::isfinite (samples) || samples >= endlessTail)
         return endlessTail;
     return samples > 0.0 ? static_cast<std::uint32_t> (std::ceil (samples)) : 0u;
@@ -234,14 +205,14 @@ std::uint32_t ClapPlugin::tailSamples() const
 
 bool ClapPlugin::selectPorts (clap_id config)
 {
-    return host.onMainThread() && ! active && ports::select (*effect, config);
+    return host.onMainThread() && ! active && ports::select (*core, config);
 }
 
 bool ClapPlugin::createEditor (const char* api, bool floating)
 {
     if (! host.onMainThread() || editorHost != nullptr || ! EditorHost::supports (api, floating))
         return false;
-    editorHost = std::make_unique<EditorHost> (*effect, host);
+    editorHost = std::make_unique<EditorHost> (core->audioProcessor(), host);
     if (! editorHost->isValid())
         editorHost.reset();
     return editorHost != nullptr;

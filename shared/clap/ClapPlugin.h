@@ -8,20 +8,17 @@
 #include <clap/plugin.h>
 #include <clap/stream.h>
 
+#include "core/EffectCore.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-namespace praxle
-{
-class FxProcessor;
-}
-
 namespace praxle::clap
 {
-/** One CLAP instance around the processor that the framework's createPluginFilter() makes: it
-    translates the host's calls into the processor's and holds no effect logic of its own. Calls
-    marked for the host's main thread are refused when the host says they come from elsewhere. */
+/** One CLAP instance around the effect core that createEffectCore() makes: it translates the
+    host's calls into the core's and holds no effect logic of its own. Calls marked for the
+    host's main thread are refused when the host says they come from elsewhere. */
 class ClapPlugin
 {
 public:
@@ -61,15 +58,15 @@ public:
     /** Closes the editor, if one is open. */
     void destroyEditor();
 
-    juce::AudioProcessor& processor() const { return *effect; }
+    EffectCore& effect() const { return *core; }
     ParameterBridge& parameters() const { return *bridge; }
     EditorHost* editor() const { return editorHost.get(); }
     const HostAccess& hostAccess() const { return host; }
     bool isActive() const { return active; }
 
 private:
-    void render (float* const* channels, std::uint32_t start, std::uint32_t length);
-    bool routeInput (const clap_process_t& block, float* const* out) const;
+    /** Processes frames [start, start + length) of the host's block; true when its input was silent. */
+    bool render (const clap_process_t& block, std::uint32_t start, std::uint32_t length);
     clap_process_status status (bool silentInput) const;
 
     clap_plugin_t plugin;
@@ -77,13 +74,9 @@ private:
     juce::ScopedJuceInitialiser_GUI framework;
     /** An open editor hands the messages to the host's timer instead. */
     messages::BackgroundThread messageThread;
-    std::unique_ptr<juce::AudioProcessor> effect;
-    /** The maker's frame when the processor is one: it can say when the effect rests. */
-    FxProcessor* frame = nullptr;
+    std::unique_ptr<EffectCore> core;
     std::unique_ptr<ParameterBridge> bridge;
     std::unique_ptr<EditorHost> editorHost;
-    juce::MidiBuffer noMidi;
-    double rate = 0.0;
     bool active = false;
 };
 } // namespace praxle::clap

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The framework's own wrappers reconcile a host's scale with the desktop's through this private
+// manager; the public AudioProcessorEditor::setScaleFactor alone would not follow the scale of
+// the display the window is on, nor convert sizes between the host's pixels and the editor's.
 #include <juce_audio_plugin_client/detail/juce_PluginScaleFactorUtilities.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "clap/ClapPlugin.h"
-#include "clap/PluginIdentity.h"
+#include "core/EffectCore.h"
 
 #include <clap/entry.h>
 #include <clap/plugin-factory.h>
@@ -14,16 +14,16 @@ const clap_plugin_descriptor_t& descriptor()
 {
     static const clap_plugin_descriptor_t desc = []
     {
-        const auto& identity = pluginIdentity();
+        const auto& identity = effectIdentity();
         clap_plugin_descriptor_t d{};
         d.clap_version = CLAP_VERSION;
-        d.id = identity.id;
-        d.name = JucePlugin_Name;
-        d.vendor = JucePlugin_Manufacturer;
+        d.id = identity.bundleId;
+        d.name = identity.name;
+        d.vendor = identity.vendor;
         d.url = "";
         d.manual_url = "";
         d.support_url = "";
-        d.version = JucePlugin_VersionString;
+        d.version = identity.version;
         d.description = identity.description;
         d.features = const_cast<const char**> (identity.features);
         return d;

@@ -56,19 +56,19 @@ const clap_plugin_state_t state{
 const clap_plugin_audio_ports_t audioPorts{
     [] (const clap_plugin_t*, bool) { return std::uint32_t{1}; },
     [] (const clap_plugin_t* p, std::uint32_t index, bool isInput, clap_audio_port_info_t* info)
-    { return info != nullptr && ports::info (instance (p).processor(), isInput, index, *info); },
+    { return info != nullptr && ports::info (instance (p).effect(), isInput, index, *info); },
 };
 
 const PluginAudioPortsConfig audioPortsConfig{
-    [] (const clap_plugin_t*) { return ports::configCount(); },
-    [] (const clap_plugin_t*, std::uint32_t index, AudioPortsConfig* config)
-    { return config != nullptr && ports::config (index, *config); },
+    [] (const clap_plugin_t* p) { return ports::configCount (instance (p).effect()); },
+    [] (const clap_plugin_t* p, std::uint32_t index, AudioPortsConfig* config)
+    { return config != nullptr && ports::config (instance (p).effect(), index, *config); },
     [] (const clap_plugin_t* p, clap_id id) { return instance (p).selectPorts (id); },
 };
 
 const clap_plugin_latency_t latency{
     [] (const clap_plugin_t* p)
-    { return static_cast<std::uint32_t> (std::max (0, instance (p).processor().getLatencySamples())); },
+    { return static_cast<std::uint32_t> (std::max (0, instance (p).effect().latencySamples())); },
 };
 
 const PluginTail tail{

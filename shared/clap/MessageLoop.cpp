@@ -1,5 +1,7 @@
-// The framework keeps its Linux message thread classes in its plug-in client's headers, which
-// need the X11 declarations; this file alone includes them (see CMakeLists.txt).
+// The framework keeps its Linux message thread classes in its plug-in client's private headers,
+// with no public equivalent: a plug-in on Linux has no other way to run the framework's messages
+// on a thread of its own or from its host's timer. They need the X11 declarations; this file
+// alone includes them (see CMakeLists.txt).
 #include "clap/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

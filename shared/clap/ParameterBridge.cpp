@@ -37,19 +37,14 @@ ParameterBridge::Scope::~Scope()
     scopeOut = previousOut;
 }
 
-ParameterBridge::ParameterBridge (juce::AudioProcessor& processorToUse,
-                                  std::function<void()> requestFlushToUse)
-    : processor (processorToUse)
+ParameterBridge::ParameterBridge (EffectCore& core, std::function<void()> requestFlushToUse)
+    : processor (core.audioProcessor())
+    , bypass (core.getBypassParameter())
     , requestFlush (std::move (requestFlushToUse))
 {
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto stringId =
-            ranged != nullptr ? ranged->getParameterID() : juce::String (parameter->getParameterIndex());
+    for (auto* parameter : core.rangedParameters())
         entries.push_back (
-            {juce::VST3ClientExtensions::convertJuceParameterId (stringId), parameter, ranged});
-    }
+            {juce::VST3ClientExtensions::convertJuceParameterId (parameter->getParameterID()), parameter});
     byId.resize (entries.size());
     std::iota (byId.begin(), byId.end(), std::size_t{0});
     std::sort (byId.begin(), byId.end(), [this] (auto a, auto b) { return entries[a].id < entries[b].id; });
@@ -73,7 +68,7 @@ bool ParameterBridge::info (std::uint32_t index, clap_param_info_t& out) const
     out.flags = CLAP_PARAM_IS_AUTOMATABLE;
     if (parameter.isDiscrete() || parameter.isBoolean())
         out.flags |= CLAP_PARAM_IS_STEPPED;
-    if (&parameter == processor.getBypassParameter())
+    if (&parameter == bypass)
         out.flags |= CLAP_PARAM_IS_BYPASS | CLAP_PARAM_IS_STEPPED;
     copyText (out.name, sizeof (out.name), parameter.getName (CLAP_NAME_SIZE));
     out.min_value = toPlain (entry, 0.0f);
@@ -152,16 +147,14 @@ const ParameterBridge::Entry* ParameterBridge::find (clap_id id, const void* coo
     return it != byId.end() && entries[*it].id == id ? &entries[*it] : nullptr;
 }
 
-double ParameterBridge::toPlain (const Entry& entry, float normalised) const
+double ParameterBridge::toPlain (const Entry& entry, float normalised)
 {
-    return entry.ranged != nullptr ? static_cast<double> (entry.ranged->convertFrom0to1 (normalised))
-                                   : normalised;
+    return static_cast<double> (entry.parameter->convertFrom0to1 (normalised));
 }
 
-float ParameterBridge::toNormalised (const Entry& entry, double plain) const
+float ParameterBridge::toNormalised (const Entry& entry, double plain)
 {
-    const auto value = static_cast<float> (plain);
-    return entry.ranged != nullptr ? entry.ranged->convertTo0to1 (value) : juce::jlimit (0.0f, 1.0f, value);
+    return entry.parameter->convertTo0to1 (static_cast<float> (plain));
 }
 
 void ParameterBridge::note (int index, std::uint16_t type, float normalised)

@@ -3,6 +3,8 @@
 #include <clap/events.h>
 #include <clap/ext/params.h>
 
+#include "core/EffectCore.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -10,7 +12,7 @@
 
 namespace praxle::clap
 {
-/** The processor's parameters as CLAP sees them. Ids are the framework's VST3 parameter ids
+/** The core's parameters as CLAP sees them. Ids are the framework's VST3 parameter ids
     (a hash of the parameter's string id), so they stay put when parameters are added or
     reordered and match what the VST3 build reports. Values travel in the parameter's own units
     (seconds, dB, a choice's index), texts carry the unit the other formats show beside them.
@@ -22,7 +24,7 @@ class ParameterBridge : private juce::AudioProcessorListener
 {
 public:
     /** requestFlush is called when a change waits in the queue for the host to collect it. */
-    ParameterBridge (juce::AudioProcessor& processorToUse, std::function<void()> requestFlush);
+    ParameterBridge (EffectCore& core, std::function<void()> requestFlush);
     ~ParameterBridge() override;
 
     /** Number of parameters. */
@@ -61,8 +63,7 @@ private:
     struct Entry
     {
         clap_id id;
-        juce::AudioProcessorParameter* parameter;
-        juce::RangedAudioParameter* ranged;
+        juce::RangedAudioParameter* parameter;
     };
 
     /** A change noted on the message thread, waiting for the audio side. */
@@ -74,8 +75,8 @@ private:
     };
 
     const Entry* find (clap_id id, const void* cookie) const;
-    double toPlain (const Entry& entry, float normalised) const;
-    float toNormalised (const Entry& entry, double plain) const;
+    static double toPlain (const Entry& entry, float normalised);
+    static float toNormalised (const Entry& entry, double plain);
     void note (int index, std::uint16_t type, float normalised);
     static bool push (const clap_output_events_t& out, const Change& change);
 
@@ -85,8 +86,9 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
     juce::AudioProcessor& processor;
+    const juce::AudioProcessorParameter* const bypass;
     std::function<void()> requestFlush;
-    /** In parameter order. */
+    /** In parameter order, so that a listener's parameter index is an index here. */
     std::vector<Entry> entries;
     /** Indices into entries, sorted by id, for events that come without a cookie. */
     std::vector<std::size_t> byId;

@@ -6,20 +6,17 @@ namespace praxle::clap::ports
 {
 namespace
 {
-struct Layout
-{
-    clap_id id;
-    const char* name;
-    std::uint32_t inputChannels;
-};
-
-constexpr Layout layouts[] = {{stereoIn, "Stereo", 2}, {monoIn, "Mono to Stereo", 1}};
-constexpr std::uint32_t outputChannels = 2;
 constexpr clap_id mainPortId = 0;
 
-const char* portType (std::uint32_t channels)
+const char* portType (int channels)
 {
     return channels == 1 ? CLAP_PORT_MONO : CLAP_PORT_STEREO;
+}
+
+/** What a host's menu of layouts shows. */
+const char* nameOf (BusLayout layout)
+{
+    return layout.inputChannels == layout.outputChannels ? "Stereo" : "Mono to Stereo";
 }
 
 void copyName (char (&destination)[CLAP_NAME_SIZE], const char* name)
@@ -29,59 +26,47 @@ void copyName (char (&destination)[CLAP_NAME_SIZE], const char* name)
 }
 } // namespace
 
-std::uint32_t configCount()
+std::uint32_t configCount (const EffectCore& core)
 {
-    return static_cast<std::uint32_t> (std::size (layouts));
+    return static_cast<std::uint32_t> (core.busLayouts().size());
 }
 
-bool config (std::uint32_t index, AudioPortsConfig& out)
+bool config (const EffectCore& core, std::uint32_t index, AudioPortsConfig& out)
 {
-    if (index >= configCount())
+    if (index >= configCount (core))
         return false;
-    const auto& layout = layouts[index];
+    const auto layout = core.busLayouts()[index];
     out = {};
-    out.id = layout.id;
-    copyName (out.name, layout.name);
+    out.id = index;
+    copyName (out.name, nameOf (layout));
     out.inputPortCount = out.outputPortCount = 1;
     out.hasMainInput = out.hasMainOutput = true;
-    out.mainInputChannelCount = layout.inputChannels;
+    out.mainInputChannelCount = static_cast<std::uint32_t> (layout.inputChannels);
     out.mainInputPortType = portType (layout.inputChannels);
-    out.mainOutputChannelCount = outputChannels;
-    out.mainOutputPortType = portType (outputChannels);
+    out.mainOutputChannelCount = static_cast<std::uint32_t> (layout.outputChannels);
+    out.mainOutputPortType = portType (layout.outputChannels);
     return true;
 }
 
-bool select (juce::AudioProcessor& processor, clap_id id)
+bool select (EffectCore& core, clap_id id)
 {
-    for (const auto& layout : layouts)
-    {
-        if (layout.id != id)
-            continue;
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (
-            juce::AudioChannelSet::canonicalChannelSet (static_cast<int> (layout.inputChannels)));
-        buses.outputBuses.add (
-            juce::AudioChannelSet::canonicalChannelSet (static_cast<int> (outputChannels)));
-        return processor.setBusesLayout (buses);
-    }
-    return false;
+    return id < configCount (core) && core.selectBusLayout (core.busLayouts()[id]);
 }
 
-bool info (const juce::AudioProcessor& processor, bool isInput, std::uint32_t index,
-           clap_audio_port_info_t& out)
+bool info (const EffectCore& core, bool isInput, std::uint32_t index, clap_audio_port_info_t& out)
 {
     if (index != 0)
         return false;
-    const auto inputChannels = static_cast<std::uint32_t> (processor.getMainBusNumInputChannels());
-    const auto channels = isInput ? inputChannels : outputChannels;
+    const auto layout = core.busLayout();
+    const auto channels = isInput ? layout.inputChannels : layout.outputChannels;
     out = {};
     out.id = mainPortId;
     copyName (out.name, isInput ? "Input" : "Output");
     out.flags = CLAP_AUDIO_PORT_IS_MAIN;
-    out.channel_count = channels;
+    out.channel_count = static_cast<std::uint32_t> (channels);
     out.port_type = portType (channels);
     // The output can be written over the input only when both have the same channels.
-    out.in_place_pair = inputChannels == outputChannels ? mainPortId : CLAP_INVALID_ID;
+    out.in_place_pair = layout.inputChannels == layout.outputChannels ? mainPortId : CLAP_INVALID_ID;
     return true;
 }
 } // namespace praxle::clap::ports

@@ -1,33 +1,25 @@
 #pragma once
 
 #include "clap/MissingExtensions.h"
+#include "core/EffectCore.h"
 
 #include <clap/ext/audio-ports.h>
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 namespace praxle::clap
 {
-/** The effect's audio ports: one main input, stereo or mono, and one stereo main output. A host
-    that offers a mono input picks the mono configuration; the processor decides whether it takes it. */
+/** The effect's audio ports as CLAP hosts see them: one main input and one main output, in the
+    layouts the core takes. A configuration's id is its place in the core's list of layouts, so
+    ids stay put as long as that order does. */
 namespace ports
 {
-/** Configuration ids, stable across versions. */
-enum ConfigId : clap_id
-{
-    stereoIn = 0,
-    monoIn = 1
-};
-
-/** Number of configurations offered. */
-std::uint32_t configCount();
+/** Number of configurations offered: the core's layouts. */
+std::uint32_t configCount (const EffectCore& core);
 /** Describes the configuration at index; false past the end. */
-bool config (std::uint32_t index, AudioPortsConfig& out);
-/** Gives processor the bus layout of configuration id; false when the id is unknown or the
-    processor refuses the layout. Only while deactivated. */
-bool select (juce::AudioProcessor& processor, clap_id id);
-/** Describes port index (0 only) of the processor's current layout. */
-bool info (const juce::AudioProcessor& processor, bool isInput, std::uint32_t index,
-           clap_audio_port_info_t& out);
+bool config (const EffectCore& core, std::uint32_t index, AudioPortsConfig& out);
+/** Switches the core to the layout of configuration id; false when the id is unknown or the core
+    refuses the layout. Only while deactivated. */
+bool select (EffectCore& core, clap_id id);
+/** Describes port index (0 only) of the core's current layout. */
+bool info (const EffectCore& core, bool isInput, std::uint32_t index, clap_audio_port_info_t& out);
 } // namespace ports
 } // namespace praxle::clap

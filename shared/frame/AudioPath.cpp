@@ -160,6 +160,24 @@ bool AudioPath::process (juce::AudioBuffer<float>& buffer, int inputChannels, in
     return ! (inputPeak > 0.0f);
 }
 
+int AudioPath::takeHostInput (const EffectCore::HostBlock& block)
+{
+    const auto channels = block.input != nullptr ? std::clamp (block.inputChannels, 0, 2) : 0;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto* out = block.output[channel];
+        if (channel >= channels)
+        {
+            if (channels == 0)
+                juce::FloatVectorOperations::clear (out, block.frames);
+            continue;
+        }
+        if (const auto* in = block.input[channel]; in != out)
+            juce::FloatVectorOperations::copy (out, in, block.frames);
+    }
+    return channels;
+}
+
 AudioPath::Peaks AudioPath::takePeaks() noexcept
 {
     return {inputLevel.exchange (0.0f), outputLevel.exchange (0.0f)};

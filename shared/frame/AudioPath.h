@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectCore.h"
 #include "frame/EffectHooks.h"
 #include "frame/ParameterSession.h"
 
@@ -30,6 +31,10 @@ public:
     /** Processes buffer in place: its first inputChannels channels hold the input, channels 0 and
         1 the output. Gives true when the input, once cleaned, was silent. */
     bool process (juce::AudioBuffer<float>& buffer, int inputChannels, int latency, EffectHooks& effect);
+    /** Puts a host's input into the block's output channels, where process takes it, and gives
+        the input channels now there: a block without input is silence, and a mono input is left
+        for process to feed both sides with. */
+    static int takeHostInput (const EffectCore::HostBlock& block);
 
     /** Reads a set of values consistently with the bypass switch (ParameterSession); a consistent
         read also takes the switch for this block's crossfade. */

@@ -1,5 +1,7 @@
 #include "frame/FxProcessor.h"
 
+#include <algorithm>
+
 namespace praxle
 {
 FxProcessor::FxProcessor (const juce::String& pluginName,
@@ -46,12 +48,35 @@ void FxProcessor::announceValuesToHost()
 
 void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    runBlock (buffer, getTotalNumInputChannels());
+}
+
+bool FxProcessor::process (const HostBlock& block)
+{
+    const auto inputChannels = AudioPath::takeHostInput (block);
+    juce::AudioBuffer<float> view (block.output, 2, block.frames);
+    return runBlock (view, inputChannels);
+}
+
+bool FxProcessor::runBlock (juce::AudioBuffer<float>& buffer, int inputChannels)
+{
     juce::ScopedNoDenormals noDenormals;
     if (! audio.canProcess (buffer))
-        return;
+        return true;
     if (hostNeedsValues.exchange (false))
         announceValuesToHost();
-    audio.process (buffer, getTotalNumInputChannels(), getLatencySamples(), *this);
+    return audio.process (buffer, inputChannels, getLatencySamples(), *this);
+}
+
+void FxProcessor::prepare (double sampleRate, int maxBlock)
+{
+    setRateAndBufferSizeDetails (sampleRate, maxBlock);
+    prepareToPlay (sampleRate, maxBlock);
+}
+
+double FxProcessor::sampleRateOrAssumed() const
+{
+    return getSampleRate() > 0.0 ? getSampleRate() : assumedSampleRate;
 }
 
 juce::AudioProcessorParameter* FxProcessor::getBypassParameter() const
@@ -64,10 +89,37 @@ juce::AudioProcessorEditor* FxProcessor::createEditor()
     return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
+std::span<const BusLayout> FxProcessor::busLayouts() const
+{
+    // The order is part of the contract: a front may number the layouts by it.
+    static constexpr BusLayout layouts[] = {{2, 2}, {1, 2}};
+    return layouts;
+}
+
 bool FxProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto input = layouts.getMainInputChannelSet();
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() &&
-           (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+    const auto offered = busLayouts();
+    // A missing bus is a disabled set, which matches no layout.
+    return std::any_of (offered.begin(), offered.end(),
+                        [&layouts] (BusLayout layout)
+                        {
+                            return layouts.getMainInputChannelSet() ==
+                                       juce::AudioChannelSet::canonicalChannelSet (layout.inputChannels) &&
+                                   layouts.getMainOutputChannelSet() ==
+                                       juce::AudioChannelSet::canonicalChannelSet (layout.outputChannels);
+                        });
+}
+
+bool FxProcessor::selectBusLayout (BusLayout layout)
+{
+    BusesLayout buses;
+    buses.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (layout.inputChannels));
+    buses.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (layout.outputChannels));
+    return setBusesLayout (buses);
+}
+
+BusLayout FxProcessor::busLayout() const
+{
+    return {getMainBusNumInputChannels(), getMainBusNumOutputChannels()};
 }
 } // namespace praxle

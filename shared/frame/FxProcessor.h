@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/EffectCore.h"
 #include "frame/AudioPath.h"
 #include "frame/EffectHooks.h"
-#include "frame/PageFunction.h"
 #include "frame/ParameterSession.h"
-#include "frame/PluginResources.h"
 #include "frame/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,13 +14,13 @@
 
 namespace praxle
 {
-/** The maker's shared effect frame, the framework's processor that its format wrappers drive.
-    It is made of pieces with one job each: the parameter session (tree, undo, the change
-    counters), the audio path (input cleaning, sub-blocks, bypass, meters), the state codec and
-    the preset library; here they meet the framework's calls, the host programs and the presets
-    applied to the parameters. A concrete effect supplies its parameters, its tail length and
-    the hooks of EffectHooks, and never overrides processBlock. */
-class FxProcessor : public juce::AudioProcessor, public EffectHooks
+/** The maker's shared effect frame: the effect core that our own format fronts drive, and the
+    framework's processor that its format wrappers drive, one object. It is made of pieces with one job each:
+   the parameter session (tree, undo, the change counters), the audio path (input cleaning, sub-blocks,
+   bypass, meters), the state codec and the preset library; here they meet the framework's calls, the host
+   programs and the presets applied to the parameters. A concrete effect supplies its parameters, its tail
+   length and the hooks of EffectHooks, and never overrides processBlock. */
+class FxProcessor : public juce::AudioProcessor, public EffectCore, public EffectHooks
 {
 public:
     using Preset = PresetLibrary::Preset;
@@ -40,7 +39,7 @@ public:
     ~FxProcessor() override;
 
     /** The effect's compiled files, version and page shape, as it handed them to the frame. */
-    const PluginResources& pluginResources() const noexcept { return resources; }
+    const PluginResources& pluginResources() const noexcept override { return resources; }
     /** The factory list, the user preset files and the preset lock. */
     PresetLibrary& presetLibrary() noexcept { return library; }
     /** The factory list, the user preset files and the preset lock. */
@@ -67,24 +66,39 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     /** Restores a state saved by getStateInformation, as setStateInformation does, and tells
         whether it was one: bytes that are not leave everything as it was and give false. */
-    bool restoreState (const void* data, int sizeInBytes);
+    bool restoreState (const void* data, int sizeInBytes) override;
+    /** True exactly for the layouts of busLayouts(). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    /** Stereo in, then mono in; always stereo out. */
+    std::span<const praxle::BusLayout> busLayouts() const override;
+    bool selectBusLayout (praxle::BusLayout layout) override;
+    praxle::BusLayout busLayout() const override;
+    void prepare (double sampleRate, int maxBlock) override;
+    void release() override { releaseResources(); }
+    void resetSignal() override { reset(); }
+    bool process (const HostBlock& block) override;
+    double sampleRateOrAssumed() const override;
+    double tailSeconds() const override { return getTailLengthSeconds(); }
+    int latencySamples() const override { return getLatencySamples(); }
+    void saveState (juce::MemoryBlock& destination) override { getStateInformation (destination); }
+    juce::AudioProcessor& audioProcessor() noexcept override { return *this; }
+
     /** True while the effect rests: its signal state has died away, so that silent input gives
         silent output without running, until the input or a parameter changes. Audio thread,
         between blocks; a format may then tell its host that it can stop calling. */
-    virtual bool isResting() const noexcept { return false; }
+    bool isResting() const noexcept override { return false; }
     /** The effect's own native functions and menu commands, which the editor registers after
         the frame's; asked once per editor, on the message thread. */
-    virtual std::vector<PageFunction> pageFunctions() { return {}; }
+    std::vector<PageFunction> pageFunctions() override { return {}; }
 
     //==============================================================================
     /** Raw value (in its own units) of the parameter id, which must exist. It looks the id up, so
         the audio thread reads through values found once instead (see parameterTree). */
     float rawValue (juce::StringRef id) const { return session.tree().getRawParameterValue (id)->load(); }
     /** Every parameter in parameter order, "bypass" last. */
-    const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept
+    const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept override
     {
         return session.rangedParameters();
     }
@@ -170,6 +184,7 @@ protected:
     }
 
 private:
+    bool runBlock (juce::AudioBuffer<float>& buffer, int inputChannels);
     void announceValuesToHost();
     void applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
                              const juce::StringArray& alsoKept);

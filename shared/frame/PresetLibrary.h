@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/PluginResources.h"
+#include "core/PluginResources.h"
 
 #include <juce_core/juce_core.h>
 

@@ -89,6 +89,40 @@ TEST (FxProcessor, MonoInputFeedsBothChannels)
         ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i));
 }
 
+TEST (FxProcessor, TheCoreTakesTheHostsInputWhereItIsAndReportsSilence)
+{
+    TestEffect effect;
+    praxle::EffectCore& core = effect;
+    core.prepare (rate, 64);
+    constexpr int n = 64;
+    std::vector<float> left (n), right (n);
+    const std::vector<float> half (n, 0.5f), quarter (n, -0.25f), wild (n, 1.0e5f);
+    struct Case
+    {
+        const char* what;
+        std::vector<const float*> input;
+        float left, right;
+        bool silent;
+    };
+    const Case cases[] = {{"no input", {}, 0.0f, 0.0f, true},
+                          {"mono", {half.data()}, 0.5f, 0.5f, false},
+                          {"stereo", {half.data(), quarter.data()}, 0.5f, -0.25f, false},
+                          {"in place", {left.data(), right.data()}, 0.5f, -0.25f, false},
+                          {"wild mono", {wild.data()}, 0.0f, 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        // Garbage in the output, except where the host writes over its input.
+        const auto inPlace = ! c.input.empty() && c.input[0] == left.data();
+        std::fill (left.begin(), left.end(), inPlace ? 0.5f : 7.0f);
+        std::fill (right.begin(), right.end(), inPlace ? -0.25f : 7.0f);
+        float* const out[] = {left.data(), right.data()};
+        const auto silent = core.process ({c.input.data(), (int)c.input.size(), out, n});
+        EXPECT_EQ (silent, c.silent) << c.what;
+        EXPECT_EQ (left.back(), c.left) << c.what;
+        EXPECT_EQ (right.back(), c.right) << c.what;
+    }
+}
+
 TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
 {
     using Set = juce::AudioChannelSet;
