@@ -37,7 +37,7 @@ ClapPlugin::ClapPlugin (const clap_host_t* hostToUse, const clap_plugin_descript
 
 ClapPlugin::~ClapPlugin()
 {
-    // The editor before the processor it shows, the processor before the framework goes.
+    // The editor before the core it shows, the core before the framework goes.
     editorHost.reset();
     bridge.reset();
     core.reset();
@@ -92,7 +92,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& block)
     if (block.out_events != nullptr)
         bridge->sendQueued (*block.out_events);
 
-    // The processor reads its parameters once per call, so the block is cut where an event lands.
+    // The core reads its parameters once per call, so the block is cut where an event lands.
     const auto frames = block.frames_count;
     std::uint32_t done = 0;
     auto silentInput = true;

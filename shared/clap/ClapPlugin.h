@@ -44,7 +44,7 @@ public:
     /** Applies parameter events and hands over the plug-in's own changes without audio. */
     void flush (const clap_input_events_t* in, const clap_output_events_t* out);
 
-    /** The processor's state, the same bytes the other formats save. */
+    /** The core's state, the same bytes the other formats save. */
     bool saveState (const clap_ostream_t& stream);
     /** Restores a state saved by any format; false when no bytes could be read. */
     bool loadState (const clap_istream_t& stream);
