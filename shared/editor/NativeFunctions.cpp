@@ -121,9 +121,8 @@ juce::StringArray NativeFunctions::names() const
 juce::var NativeFunctions::defaults (const Arguments&)
 {
     auto object = std::make_unique<juce::DynamicObject>();
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            object->setProperty (ranged->getParameterID(), ranged->getDefaultValue());
+    for (const auto* parameter : processor.rangedParameters())
+        object->setProperty (parameter->getParameterID(), parameter->getDefaultValue());
     return object.release();
 }
 

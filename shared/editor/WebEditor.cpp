@@ -74,11 +74,8 @@ juce::WebBrowserComponent::Options WebEditor::browserOptions()
 juce::WebBrowserComponent::Options WebEditor::withRelays (juce::WebBrowserComponent::Options options)
 {
     auto* undoManager = effect.undoManagerForAttachments();
-    for (auto* parameter : effect.getParameters())
+    for (auto* ranged : effect.rangedParameters())
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
         const auto id = ranged->getParameterID();
         if (dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr)
         {
