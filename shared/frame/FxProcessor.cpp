@@ -53,7 +53,9 @@ void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 bool FxProcessor::process (const HostBlock& block)
 {
-    const auto inputChannels = AudioPath::takeHostInput (block);
+    // The layout in use decides how many of the host's channels are input: in mono, a second
+    // channel the host sends anyway is left for the mono copy to overwrite.
+    const auto inputChannels = std::min (AudioPath::takeHostInput (block), getTotalNumInputChannels());
     juce::AudioBuffer<float> view (block.output, 2, block.frames);
     return runBlock (view, inputChannels);
 }

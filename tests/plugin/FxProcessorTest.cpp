@@ -121,6 +121,14 @@ TEST (FxProcessor, TheCoreTakesTheHostsInputWhereItIsAndReportsSilence)
         EXPECT_EQ (left.back(), c.left) << c.what;
         EXPECT_EQ (right.back(), c.right) << c.what;
     }
+
+    // In the mono layout a second channel that the host sends anyway is not input.
+    ASSERT_TRUE (core.selectBusLayout ({1, 2}));
+    core.prepare (rate, 64);
+    const float* stereo[] = {half.data(), quarter.data()};
+    float* const out[] = {left.data(), right.data()};
+    core.process ({stereo, 2, out, n});
+    EXPECT_EQ (right.back(), 0.5f) << "mono layout";
 }
 
 TEST (FxProcessor, OnlyStereoOutputWithStereoOrMonoInputIsSupported)
