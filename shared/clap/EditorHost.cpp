@@ -66,25 +66,23 @@ public:
     /** The editor bounds nearest to a host size, in the editor's own units. */
     juce::Rectangle<int> nearestBounds (std::uint32_t width, std::uint32_t height) const
     {
-        auto bounds = scale.convertFromHostBounds ({static_cast<int> (width), static_cast<int> (height)})
-                          .toNearestInt();
+        auto bounds = inEditorUnits (width, height);
         if (auto* constrainer = editor->getConstrainer())
             constrainer->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
-        return bounds.withZeroOrigin();
+        return bounds;
     }
 
     /** The editor bounds for a size the host has settled on: the whole size, within the
         editor's limits only, so that the page fills the host's window whatever its shape. */
     juce::Rectangle<int> hostBounds (std::uint32_t width, std::uint32_t height) const
     {
-        auto bounds = scale.convertFromHostBounds ({static_cast<int> (width), static_cast<int> (height)})
-                          .toNearestInt();
+        auto bounds = inEditorUnits (width, height);
         if (const auto* constrainer = editor->getConstrainer())
             bounds.setSize (std::clamp (bounds.getWidth(), constrainer->getMinimumWidth(),
                                         constrainer->getMaximumWidth()),
                             std::clamp (bounds.getHeight(), constrainer->getMinimumHeight(),
                                         constrainer->getMaximumHeight()));
-        return bounds.withZeroOrigin();
+        return bounds;
     }
 
     void resizeFromHost (juce::Rectangle<int> bounds)
@@ -97,6 +95,14 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
 private:
+    /** A host size in the editor's own units, at the origin. */
+    juce::Rectangle<int> inEditorUnits (std::uint32_t width, std::uint32_t height) const
+    {
+        return scale.convertFromHostBounds ({static_cast<int> (width), static_cast<int> (height)})
+            .toNearestInt()
+            .withZeroOrigin();
+    }
+
     void fitEditor() { setSize (editor->getWidth(), editor->getHeight()); }
 
     void childBoundsChanged (juce::Component*) override
