@@ -80,6 +80,13 @@ void ClapPlugin::reset()
         core->resetSignal();
 }
 
+double ClapPlugin::tempoOf (const clap_event_transport_t* transport)
+{
+    // The block's transport, as the host had it when the block began; 0 means none.
+    return transport != nullptr && (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 ? transport->tempo
+                                                                                      : 0.0;
+}
+
 clap_process_status ClapPlugin::process (const clap_process_t& block)
 {
     if (! active || ! host.onAudioThread() || block.audio_outputs_count < 1)
@@ -138,7 +145,8 @@ bool ClapPlugin::render (const clap_process_t& block, std::uint32_t start, std::
         in[channel] = input->data32[channel] + start;
     const auto& output = block.audio_outputs[0];
     float* const out[] = {output.data32[0] + start, output.data32[1] + start};
-    return core->process ({in, static_cast<int> (inputChannels), out, static_cast<int> (length)});
+    return core->process (
+        {in, static_cast<int> (inputChannels), out, static_cast<int> (length), tempoOf (block.transport)});
 }
 
 clap_process_status ClapPlugin::status (bool silentInput) const

@@ -67,6 +67,8 @@ public:
 private:
     /** Processes frames [start, start + length) of the host's block; true when its input was silent. */
     bool render (const clap_process_t& block, std::uint32_t start, std::uint32_t length);
+    /** The tempo a block's transport gives, 0 when it has none. */
+    static double tempoOf (const clap_event_transport_t* transport);
     clap_process_status status (bool silentInput) const;
 
     clap_plugin_t plugin;

@@ -57,6 +57,8 @@ public:
         int inputChannels = 0;
         float* const* output = nullptr;
         int frames = 0;
+        /** The host's tempo in beats per minute, read once per block; 0 when it gives none. */
+        double tempoBpm = 0.0;
     };
 
     virtual ~EffectCore() = default;
@@ -92,7 +94,7 @@ public:
 
     //==============================================================================
     /** Every parameter in parameter order (the framework's parameters, which every front lists
-        and converts with the parameters' own ranges and texts); the bypass switch is last. */
+        and converts with the parameters' own ranges and texts). */
     virtual const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept = 0;
     /** The host's bypass switch, one of rangedParameters(). */
     virtual juce::AudioProcessorParameter* getBypassParameter() const = 0;

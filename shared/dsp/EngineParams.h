@@ -4,6 +4,8 @@
 
 namespace praxle::dsp
 {
+/** The longest pre-delay an engine's line holds. */
+inline constexpr float longestPreDelaySeconds = 0.5f;
 
 /** The controls of one reverb engine. The defaults are a neutral engine that the room and the hall
     share, on which the DSP's tests, benchmarks and pinned renders are built. The product's defaults

@@ -15,7 +15,6 @@ namespace
 // Lines hold 2.2 times their table length: the largest size uses 2.0 times, plus room for modulation.
 constexpr float lineHeadroom = 2.2f;
 constexpr std::size_t preDelayGuard = 6;
-constexpr float longestPreDelaySeconds = 0.5f;
 
 // Golden-ratio hashing spreads the modulators' seeds; zero would lock xorshift at zero.
 constexpr std::uint32_t seedMultiplier = 2654435761u;

@@ -6,7 +6,8 @@ namespace praxle
 {
 FxProcessor::FxProcessor (const juce::String& pluginName,
                           juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                          PluginResources effectResources, EditorFactory editorFactory)
+                          PluginResources effectResources, EditorFactory editorFactory,
+                          ParameterSession::LaterParameters afterBypass)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -14,9 +15,11 @@ FxProcessor::FxProcessor (const juce::String& pluginName,
     , resources (std::move (effectResources))
     , makeEditor (editorFactory)
     , library (pluginName, resources)
-    , session (*this, std::move (layout))
+    , session (*this, std::move (layout), std::move (afterBypass))
     , audio (session)
 {
+    for (const auto* trigger : session.triggers())
+        library.keepOutOfPresets (trigger->getParameterID());
 }
 
 FxProcessor::~FxProcessor() = default;
@@ -48,7 +51,19 @@ void FxProcessor::announceValuesToHost()
 
 void FxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    runBlock (buffer, getTotalNumInputChannels());
+    runBlock (buffer, getTotalNumInputChannels(), playHeadTempo());
+}
+
+std::optional<double> FxProcessor::playHeadTempo() const
+{
+    const auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return std::nullopt;
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return std::nullopt;
+    const auto bpm = position->getBpm();
+    return bpm.hasValue() ? std::optional<double> (*bpm) : std::nullopt;
 }
 
 bool FxProcessor::process (const HostBlock& block)
@@ -57,12 +72,14 @@ bool FxProcessor::process (const HostBlock& block)
     // channel the host sends anyway is left for the mono copy to overwrite.
     const auto inputChannels = std::min (AudioPath::takeHostInput (block), getTotalNumInputChannels());
     juce::AudioBuffer<float> view (block.output, 2, block.frames);
-    return runBlock (view, inputChannels);
+    return runBlock (view, inputChannels,
+                     block.tempoBpm > 0.0 ? std::optional<double> (block.tempoBpm) : std::nullopt);
 }
 
-bool FxProcessor::runBlock (juce::AudioBuffer<float>& buffer, int inputChannels)
+bool FxProcessor::runBlock (juce::AudioBuffer<float>& buffer, int inputChannels, std::optional<double> tempo)
 {
     juce::ScopedNoDenormals noDenormals;
+    blockTempo = tempo;
     if (! audio.canProcess (buffer))
         return true;
     if (hostNeedsValues.exchange (false))

@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -31,11 +33,12 @@ public:
     using EditorFactory = juce::AudioProcessorEditor* (*)(FxProcessor&);
 
     /** Builds the frame for the effect called pluginName; "bypass" is appended to the
-        layout, so it is always the last parameter. The factory presets come from the
-        effect's "presets.json" among its resources, which the editor also serves. Without
-        an editor factory the effect has no editor. */
+        layout, followed by the parameters added after it (ParameterSession::LaterParameters).
+        The factory presets come from the effect's "presets.json" among its resources, which
+        the editor also serves. Without an editor factory the effect has no editor. */
     FxProcessor (const juce::String& pluginName, juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                 PluginResources resources = {}, EditorFactory editorFactory = nullptr);
+                 PluginResources resources = {}, EditorFactory editorFactory = nullptr,
+                 ParameterSession::LaterParameters afterBypass = {});
     ~FxProcessor() override;
 
     /** The effect's compiled files, version and page shape, as it handed them to the frame. */
@@ -97,7 +100,7 @@ public:
     /** Raw value (in its own units) of the parameter id, which must exist. It looks the id up, so
         the audio thread reads through values found once instead (see parameterTree). */
     float rawValue (juce::StringRef id) const { return session.tree().getRawParameterValue (id)->load(); }
-    /** Every parameter in parameter order, "bypass" last. */
+    /** Every parameter in parameter order. */
     const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept override
     {
         return session.rangedParameters();
@@ -183,8 +186,17 @@ protected:
         return audio.readConsistently (std::forward<Read> (read));
     }
 
+    /** The tempo in beats per minute the host gave with the block being processed; nothing when
+        it gave none. Audio thread. */
+    std::optional<double> hostTempo() const noexcept { return blockTempo; }
+    /** Turns the momentary switches off again once the effect has acted on them, telling the
+        host; a host's automation presses them, never holds them. */
+    void releaseTriggers() { session.turnTriggersOff(); }
+
 private:
-    bool runBlock (juce::AudioBuffer<float>& buffer, int inputChannels);
+    bool runBlock (juce::AudioBuffer<float>& buffer, int inputChannels, std::optional<double> tempo);
+    /** The tempo of the framework's play head, where the host gives one. */
+    std::optional<double> playHeadTempo() const;
     void announceValuesToHost();
     void applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
                              const juce::StringArray& alsoKept);
@@ -198,6 +210,8 @@ private:
     int currentProgram = 0;
     /** Set by a state restore: the next block tells the host every value once. */
     std::atomic<bool> hostNeedsValues{false};
+    /** The host's tempo for the block being processed. */
+    std::optional<double> blockTempo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxProcessor)
 };

@@ -2,6 +2,8 @@
 
 #include "frame/Parameters.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace praxle
@@ -9,9 +11,11 @@ namespace praxle
 namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout
-withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+withBypass (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+            ParameterSession::LaterParameters afterBypass)
 {
     layout.add (std::make_unique<param::BooleanParameter> (param::bypassId, param::bypassName));
+    layout.add (afterBypass.begin(), afterBypass.end());
     return layout;
 }
 
@@ -22,6 +26,15 @@ std::vector<juce::RangedAudioParameter*> rangedIn (const juce::AudioProcessor& p
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             found.push_back (ranged);
+    return found;
+}
+
+std::vector<juce::RangedAudioParameter*> triggersAmong (const std::vector<juce::RangedAudioParameter*>& all)
+{
+    std::vector<juce::RangedAudioParameter*> found;
+    std::copy_if (all.begin(), all.end(), std::back_inserter (found),
+                  [] (auto* parameter)
+                  { return dynamic_cast<param::TriggerParameter*> (parameter) != nullptr; });
     return found;
 }
 } // namespace
@@ -58,9 +71,11 @@ private:
 };
 
 ParameterSession::ParameterSession (juce::AudioProcessor& processor,
-                                    juce::AudioProcessorValueTreeState::ParameterLayout layout)
-    : parameters (processor, &undoManager, "STATE", withBypass (std::move (layout)))
+                                    juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                                    LaterParameters afterBypass)
+    : parameters (processor, &undoManager, "STATE", withBypass (std::move (layout), std::move (afterBypass)))
     , ranged (rangedIn (processor))
+    , momentary (triggersAmong (ranged))
     , bypass (parameters.getParameter (param::bypassId))
     , bypassRaw (parameters.getRawParameterValue (param::bypassId))
 {
@@ -108,5 +123,14 @@ void ParameterSession::step (bool forward)
         undoManager.redo();
     else
         undoManager.undo();
+    // A trigger's press and release may sit in different steps; stepping never presses it.
+    turnTriggersOff();
+}
+
+void ParameterSession::turnTriggersOff()
+{
+    for (auto* trigger : momentary)
+        if (trigger->getValue() > 0.5f)
+            trigger->setValueNotifyingHost (0.0f);
 }
 } // namespace praxle

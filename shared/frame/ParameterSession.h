@@ -4,14 +4,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace praxle
 {
 /** The parameters of one effect instance and everything that writes several of them at once: the
-    parameter tree (type "STATE") with the always-last "bypass", its undo history, and the change
-    counters through which a multi-parameter write reaches the audio thread in one piece.
+    parameter tree (type "STATE") with "bypass" after the effect's first parameters, its undo
+    history, and the change counters through which a multi-parameter write reaches the audio
+    thread in one piece.
 
     bulkWriteSeq is a sequence lock: every multi-parameter write (BulkWrite) advances it before its
     first change and after its last, so it is odd while one is under way; readConsistently keeps
@@ -20,17 +22,28 @@ namespace praxle
 class ParameterSession
 {
 public:
-    /** Builds the tree over processor from the effect's layout with "bypass" appended. */
+    /** Parameters an effect added after hosts had learnt where "bypass" is: they follow it, so
+        that every earlier parameter keeps its index. */
+    using LaterParameters = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
+
+    /** Builds the tree over processor from the effect's layout with "bypass" appended, and then
+        the parameters the effect added after hosts had learnt where "bypass" is. */
     ParameterSession (juce::AudioProcessor& processor,
-                      juce::AudioProcessorValueTreeState::ParameterLayout layout);
+                      juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                      LaterParameters afterBypass = {});
     ~ParameterSession();
 
     /** The parameter tree; its state carries the saved state's root properties too. */
     juce::AudioProcessorValueTreeState& tree() noexcept { return parameters; }
     /** The parameter tree. */
     const juce::AudioProcessorValueTreeState& tree() const noexcept { return parameters; }
-    /** Every parameter in parameter order, "bypass" last. */
+    /** Every parameter in parameter order. */
     const std::vector<juce::RangedAudioParameter*>& rangedParameters() const noexcept { return ranged; }
+    /** The momentary switches (param::TriggerParameter) among them. */
+    const std::vector<juce::RangedAudioParameter*>& triggers() const noexcept { return momentary; }
+    /** Turns every momentary switch off, telling the host: after the audio path has acted on
+        them, or after an undo step, so stepping never presses one. */
+    void turnTriggersOff();
     /** The host's bypass switch. */
     juce::RangedAudioParameter* bypassParameter() const noexcept { return bypass; }
     /** The bypass switch as it stands, read without a lookup: the audio thread reads it. */
@@ -120,6 +133,7 @@ private:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     const std::vector<juce::RangedAudioParameter*> ranged;
+    const std::vector<juce::RangedAudioParameter*> momentary;
     juce::RangedAudioParameter* const bypass;
     const std::atomic<float>* const bypassRaw;
     std::atomic<int> presetGeneration{0};

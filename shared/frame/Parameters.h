@@ -49,4 +49,13 @@ public:
     /** 1 when the stored value is 0.5 or more, else 0. */
     float getValue() const override;
 };
+
+/** A momentary switch: a command a host can automate. Its rising edge acts once; the effect
+    turns it off again once it has acted, and the frame keeps it out of saved states, presets
+    and undo steps, which always hold it off. */
+class TriggerParameter final : public BooleanParameter
+{
+public:
+    using BooleanParameter::BooleanParameter;
+};
 } // namespace praxle::param

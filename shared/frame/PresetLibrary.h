@@ -47,8 +47,11 @@ public:
     /** The first factory preset's name, or "Default" without one: the preset current until
         another is chosen. */
     juce::String firstPresetName() const;
-    /** Parameter IDs that presets never read or write: "bypass" and the factory file's keep list. */
+    /** Parameter IDs that presets never read or write: "bypass", the momentary switches and the
+        factory file's keep list. */
     const juce::StringArray& keepIds() const noexcept { return keep; }
+    /** Adds id to keepIds; the frame names its momentary switches once, while it is built. */
+    void keepOutOfPresets (const juce::String& id) { keep.addIfNotAlreadyThere (id); }
 
     //==============================================================================
     /** The folder of user preset files (created only when a preset is saved or shown). */

@@ -12,6 +12,16 @@ const juce::Identifier presetKindProperty ("presetKind");
 const juce::Identifier presetNameProperty ("presetName");
 const juce::Identifier uiProperty ("ui");
 const juce::Identifier presetLockProperty (PresetLibrary::presetLockKey);
+
+/** A momentary switch is never stored as on, nor restored so: a state saved or written while one
+    was pressed would press it again on every load. */
+void releaseTriggers (juce::ValueTree& state, const ParameterSession& session)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    for (const auto* trigger : session.triggers())
+        if (auto child = state.getChildWithProperty (idProperty, trigger->getParameterID()); child.isValid())
+            child.setProperty (valueProperty, 0.0, nullptr);
+}
 } // namespace
 
 void save (ParameterSession& session, bool presetLock, juce::MemoryBlock& destination)
@@ -19,6 +29,7 @@ void save (ParameterSession& session, bool presetLock, juce::MemoryBlock& destin
     auto state = session.tree().copyState();
     state.setProperty (versionProperty, 1, nullptr);
     state.setProperty (presetLockProperty, presetLock ? 1 : 0, nullptr);
+    releaseTriggers (state, session);
     if (const auto xml = state.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
@@ -34,6 +45,7 @@ std::optional<juce::ValueTree> decode (const void* data, int sizeInBytes, Parame
     // Checked and built completely before the first parameter changes, so a bad value can
     // only fall back to its default, never stop the restore half-way.
     auto restored = stateblob::sanitisedTree (*xml, type, parameters);
+    releaseTriggers (restored, session);
     if (stateblob::tagsWhenSaved (restored, parameters) > stateblob::maxTags)
         return std::nullopt;
     return restored;
