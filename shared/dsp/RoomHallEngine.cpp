@@ -272,6 +272,7 @@ void RoomHallEngine::reset() noexcept
     sleepGate.reset();
     tailGain = 1.0f;
     tailGainStep = 0.0f;
+    tailShutForRun = false;
 }
 
 void RoomHallEngine::clearTails() noexcept
@@ -284,12 +285,15 @@ void RoomHallEngine::clearTails() noexcept
 
 float RoomHallEngine::advanceTailFade() noexcept
 {
+    if (tailShutForRun)
+        return 0.0f;
     tailGain += tailGainStep;
     if (tailGain <= 0.0f)
     {
         silenceTails();
         tailGain = 0.0f;
         tailGainStep = tailFadeStep;
+        tailShutForRun = true;
     }
     else if (tailGain >= 1.0f)
     {

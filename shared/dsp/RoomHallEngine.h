@@ -223,6 +223,9 @@ private:
     float tailGain = 1.0f;     // wet gain of a tail clear before shaping, 0..1
     float tailGainStep = 0.0f; // per sample: below 0 while fading out, above 0 while fading in
     float tailFadeStep = 0.005f;
+    // The pairs were silenced inside the run being mixed, whose rest they had already worked out
+    // from the old tail: the wet stays shut until the run ends.
+    bool tailShutForRun = false;
 
     SleepGate sleepGate;
     bool asleep = false;

@@ -279,6 +279,7 @@ void RoomHallEngine::processRun (float* left, float* right, int count, float att
     constexpr int most = ReverbEngine::maxBlock;
     auto& a = pairs[static_cast<size_t> (active)];
     auto& b = pairs[static_cast<size_t> (1 - active)];
+    tailShutForRun = false; // silenced pairs work this run out afresh
 
     PairRun incoming{};
     for (int j = 0; j < count; ++j)
