@@ -12,16 +12,17 @@ ControlHandles::ControlHandles (const juce::AudioProcessorValueTreeState& tree)
     }
 }
 
-void ControlHandles::readInto (RoomHallParams& controls) const noexcept
+void ControlHandles::readInto (RoomHallParams& controls, EffectSwitches& switches) const noexcept
 {
     for (std::size_t i = 0; i < parameterTable.size(); ++i)
-        applyControl (parameterTable[i].destination, values[i]->load(), controls);
+        applyControl (parameterTable[i].destination, values[i]->load(), controls, switches);
 }
 
 RoomHallParams ControlHandles::current() const noexcept
 {
     RoomHallParams controls;
-    readInto (controls);
+    EffectSwitches switches;
+    readInto (controls, switches);
     return controls;
 }
 } // namespace tollivar

@@ -15,7 +15,7 @@ public:
 
     /** Every row's current value, written where the row's destination says; the record's other
         fields (its generation) stay as they are. Safe on any thread. */
-    void readInto (RoomHallParams& controls) const noexcept;
+    void readInto (RoomHallParams& controls, EffectSwitches& switches) const noexcept;
 
     /** The current controls, with generation 0. */
     RoomHallParams current() const noexcept;

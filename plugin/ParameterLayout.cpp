@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 #include "ParameterTable.h"
+#include "PreDelayParameter.h"
 
 #include "frame/Parameters.h"
 
@@ -21,8 +22,12 @@ std::unique_ptr<juce::AudioParameterFloat> skewed (const ParameterRow& row, floa
         praxle::param::attributes (text (row.unit), row.decimals));
 }
 
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& row)
+/** The row's parameter; a pre-delay control needs the sync switch, which it shows. */
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& row,
+                                                           const juce::RangedAudioParameter* sync)
 {
+    if (row.destination.engineValue == &EngineParams::preDelay)
+        return std::make_unique<PreDelayParameter> (row, *sync);
     const auto id = text (row.id);
     const auto name = text (row.name);
     switch (row.taper)
@@ -49,16 +54,31 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& r
         }
         case Taper::toggle:
             return std::make_unique<praxle::param::BooleanParameter> (id, name);
+        case Taper::trigger:
+            return std::make_unique<praxle::param::TriggerParameter> (id, name);
     }
     return nullptr;
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+ParameterSet createParameters()
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& row : parameterTable)
-        layout.add (makeParameter (row));
-    return layout;
+    // The sync switch first, since the pre-delay controls, before it in the table, show its state.
+    constexpr auto syncRow = rowIndex ("predelay_sync");
+    std::array<std::unique_ptr<juce::RangedAudioParameter>, parameterTable.size()> made;
+    made[syncRow] = makeParameter (parameterTable[syncRow], nullptr);
+    for (std::size_t i = 0; i < parameterTable.size(); ++i)
+        if (made[i] == nullptr)
+            made[i] = makeParameter (parameterTable[i], made[syncRow].get());
+
+    ParameterSet set;
+    for (std::size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        if (i < rowsBeforeBypass)
+            set.layout.add (std::move (made[i]));
+        else
+            set.afterBypass.push_back (std::move (made[i]));
+    }
+    return set;
 }
 } // namespace tollivar

@@ -12,7 +12,8 @@
 /** Tollivar's controls, one row each, in the host's order: the one place that says what a
     parameter is called, how its knob is tapered, where its value goes in the DSP's records and
     how the development page differs. The layout, the per-block snapshot, the page's table and
-    the host contract's test all read it. The frame appends "bypass" after the last row. */
+    the host contract's test all read it. The frame's "bypass" sits after the first
+    rowsBeforeBypass rows. */
 namespace tollivar
 {
 using praxle::dsp::EngineParams;
@@ -28,6 +29,16 @@ enum class Taper
     logarithmic, ///< min..max, value = min * (max / min)^p: frequencies
     choice,      ///< one of the row's choices, by index
     toggle,      ///< off or on
+    trigger,     ///< a momentary switch: on acts once, then it turns itself off
+};
+
+/** What the plug-in does itself with a control, besides the DSP's records. */
+struct EffectSwitches
+{
+    /** The pre-delay controls pick note values of the host's tempo instead of milliseconds. */
+    bool preDelaySync = false;
+    /** Pressed: clear both networks' tails. */
+    bool clear = false;
 };
 
 /** Where a control's value goes in the DSP's records: a field of the room's and the hall's
@@ -41,6 +52,7 @@ struct Destination
     bool hall = false;
     float RoomHallParams::*pairValue = nullptr;
     bool RoomHallParams::*pairSwitch = nullptr;
+    bool EffectSwitches::*effectSwitch = nullptr;
 };
 
 constexpr Destination roomField (float EngineParams::*field)
@@ -66,6 +78,10 @@ constexpr Destination pairField (float RoomHallParams::*field)
 constexpr Destination pairSwitch (bool RoomHallParams::*field)
 {
     return {.pairSwitch = field};
+}
+constexpr Destination effectSwitch (bool EffectSwitches::*field)
+{
+    return {.effectSwitch = field};
 }
 
 /** A value the development page uses in place of the processor's: none. */
@@ -130,8 +146,26 @@ inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
     {"duck_threshold", "Duck Threshold", Taper::linear, -60.0f, 0.0f, 1.0f, -30.0f, "dB", 1, pairField (&RoomHallParams::duckThresholdDb)},
     {"duck_release", "Duck Release", Taper::centred, 20.0f, 2000.0f, 300.0f, 300.0f, "ms", 0, pairField (&RoomHallParams::duckReleaseMs)},
     {"freeze", "Freeze", Taper::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "", 0, sharedSwitch (&EngineParams::freeze)},
+    // The frame's "bypass" comes here.
+    {"predelay_sync", "Pre-Delay Sync", Taper::toggle, 0.0f, 1.0f, 1.0f, 0.0f, "", 0, effectSwitch (&EffectSwitches::preDelaySync)},
+    {"clear", "Clear", Taper::trigger, 0.0f, 1.0f, 1.0f, 0.0f, "", 0, effectSwitch (&EffectSwitches::clear)},
 });
 // clang-format on
+
+/** The rows hosts knew before "bypass" was placed after them. Rows added since come after it, so
+    that a host which numbers the parameters (a port index, an automation lane saved by index)
+    finds every earlier one, "bypass" included, where it was. */
+inline constexpr std::size_t rowsBeforeBypass = 26;
+static_assert (parameterTable[rowsBeforeBypass - 1].id == "freeze");
+
+/** The index of the row called id; the table must hold it. */
+consteval std::size_t rowIndex (std::string_view id)
+{
+    for (std::size_t i = 0; i < parameterTable.size(); ++i)
+        if (parameterTable[i].id == id)
+            return i;
+    throw "no such row";
+}
 
 /** Whether the row's value changes the decay the decay model predicts: the loop filters'
     controls, and the size, whose delays the filters are designed for. */
@@ -145,7 +179,8 @@ constexpr bool movesDecay (const ParameterRow& row)
 }
 
 /** Writes a control's value where its row's destination says. */
-constexpr void applyControl (const Destination& to, float value, RoomHallParams& controls)
+constexpr void applyControl (const Destination& to, float value, RoomHallParams& controls,
+                             EffectSwitches& switches)
 {
     const auto on = value > 0.5f;
     for (auto* engine : {to.room ? &controls.room : nullptr, to.hall ? &controls.hall : nullptr})
@@ -161,5 +196,7 @@ constexpr void applyControl (const Destination& to, float value, RoomHallParams&
         controls.*to.pairValue = value;
     if (to.pairSwitch != nullptr)
         controls.*to.pairSwitch = on;
+    if (to.effectSwitch != nullptr)
+        switches.*to.effectSwitch = on;
 }
 } // namespace tollivar

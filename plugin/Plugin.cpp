@@ -11,6 +11,7 @@
 #include "DecayCurves.h"
 #include "EmbeddedFiles.h"
 #include "ParameterLayout.h"
+#include "PreDelaySync.h"
 
 namespace
 {
@@ -26,8 +27,14 @@ class TollivarPlugin final : public praxle::FxProcessor
 {
 public:
     TollivarPlugin()
-        : praxle::FxProcessor (praxle::effectIdentity().name, tollivar::createParameterLayout(),
-                               tollivar::embeddedResources(), createWebEditor)
+        : TollivarPlugin (tollivar::createParameters())
+    {
+    }
+
+    explicit TollivarPlugin (tollivar::ParameterSet parameters)
+        : praxle::FxProcessor (praxle::effectIdentity().name, std::move (parameters.layout),
+                               tollivar::embeddedResources(), createWebEditor,
+                               std::move (parameters.afterBypass))
     {
         presetLibrary().setLockableIds ({"mix", "output"});
         readControls();
@@ -54,10 +61,12 @@ public:
 
     void processFx (juce::AudioBuffer<float>& block) override
     {
-        if (const auto request = tailClearRequests.load(); request != tailClearsTaken)
+        const auto pressed = switches.clear && ! clearHeld;
+        clearHeld = switches.clear;
+        if (pressed)
         {
-            tailClearsTaken = request;
             engine.clearTails();
+            releaseTriggers();
         }
         engine.process (controls, block.getWritePointer (0), block.getWritePointer (1),
                         block.getNumSamples());
@@ -69,11 +78,21 @@ public:
 
     std::vector<praxle::PageFunction> pageFunctions() override
     {
-        return {praxle::PageFunction::command ("clearTail", [this] { ++tailClearRequests; }),
-                {"decayCurves", [this] (const praxle::PageFunction::Arguments&) { return decayCurves(); }}};
+        return {praxle::PageFunction::command ("clearTail", [this] { pressClear(); }),
+                {"decayCurves", [this] (const praxle::PageFunction::Arguments&) { return decayCurves(); }},
+                {"hostTempo", [this] (const praxle::PageFunction::Arguments&) { return shownTempo.load(); }}};
     }
 
 private:
+    /** The page's Clear Tail presses the same switch a host automates, so both take one path. */
+    void pressClear()
+    {
+        auto& clear = *findParameter ("clear");
+        clear.beginChangeGesture();
+        clear.setValueNotifyingHost (1.0f);
+        clear.endChangeGesture();
+    }
+
     /** The decay time against frequency for the page's chart, worked out from the current
         controls off the audio thread. */
     juce::var decayCurves()
@@ -104,24 +123,33 @@ private:
     void readControls() override
     {
         praxle::dsp::RoomHallParams next;
+        tollivar::EffectSwitches nextSwitches;
         const auto consistent = readConsistently (
             [&]
             {
                 next.generation = jumpGeneration();
-                handles.readInto (next);
+                handles.readInto (next, nextSwitches);
             });
-        if (consistent)
-            controls = next;
+        if (! consistent)
+            return;
+        // A tempo or a switch between notes and milliseconds is a pre-delay change like a knob's:
+        // the engines crossfade to it, in the same generation.
+        const auto tempo = tollivar::usableTempo (hostTempo().value_or (tollivar::tempoWithoutHost));
+        shownTempo.store (tempo);
+        if (nextSwitches.preDelaySync)
+            tollivar::syncPreDelays (next, tempo);
+        controls = next;
+        switches = nextSwitches;
     }
 
     const tollivar::ControlHandles handles{parameterTree()};
     praxle::dsp::RoomHallEngine engine;
     praxle::dsp::RoomHallParams controls;
-    /** Bumped by every request to silence the tail (the page's menu, any thread); the audio
-        path acts once per change. */
-    std::atomic<int> tailClearRequests{0};
-    /** The last tail-clear request the audio path has acted on. */
-    int tailClearsTaken = 0;
+    tollivar::EffectSwitches switches;
+    /** The clear switch as the audio path last saw it: it acts on a press, not while held. */
+    bool clearHeld = false;
+    /** The tempo the last block counted with, for the page's readouts. */
+    std::atomic<double> shownTempo{tollivar::tempoWithoutHost};
     /** Touched only by the page's calls, on the message thread. */
     CurvesCache curves;
 };

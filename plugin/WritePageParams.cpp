@@ -7,6 +7,7 @@
 #include "EmbeddedFiles.h"
 #include "PageFileMain.h"
 #include "ParameterTable.h"
+#include "PreDelaySync.h"
 
 #include "frame/Parameters.h"
 
@@ -19,8 +20,9 @@ namespace
 using tollivar::ParameterRow;
 using tollivar::Taper;
 
-/** The shortest text that reads back as the same single-precision number. */
-std::string number (float value)
+/** The shortest text that reads back as the same number. */
+template<typename Number>
+std::string number (Number value)
 {
     char text[32];
     const auto end = std::to_chars (std::begin (text), std::end (text), value).ptr;
@@ -52,6 +54,7 @@ float skewOf (const ParameterRow& row)
         case Taper::logarithmic:
         case Taper::choice:
         case Taper::toggle:
+        case Taper::trigger:
             break;
     }
     return 1.0f;
@@ -69,14 +72,25 @@ std::string sliderEntry (const ParameterRow& row)
         entry << ", log: true";
     if (tollivar::movesDecay (row))
         entry << ", decay: true";
+    if (row.destination.engineValue == &tollivar::EngineParams::preDelay)
+        entry << ", notes: true";
     entry << " },\n";
     return entry.str();
 }
 
-std::string toggleEntry (std::string_view id, std::string_view name, bool on)
+std::string toggleEntry (std::string_view id, std::string_view name, bool on, bool momentary = false)
 {
     return "    " + std::string (id) + ": { name: " + quoted (name) + ", def: " + (on ? "true" : "false") +
-           " },\n";
+           (momentary ? ", momentary: true" : "") + " },\n";
+}
+
+/** The note values a synced pre-delay control picks, in order along its travel. */
+std::string noteList()
+{
+    std::string notes;
+    for (const auto& note : tollivar::preDelayNotes)
+        notes += "    { name: " + quoted (note.name) + ", beats: " + number (note.beats) + " },\n";
+    return notes;
 }
 
 std::string comboEntry (const ParameterRow& row)
@@ -91,16 +105,18 @@ std::string comboEntry (const ParameterRow& row)
 std::string script()
 {
     std::string sliders, toggles, combos;
-    for (const auto& row : tollivar::parameterTable)
+    for (std::size_t i = 0; i < tollivar::parameterTable.size(); ++i)
     {
-        if (row.taper == Taper::toggle)
-            toggles += toggleEntry (row.id, row.name, row.defaultValue > 0.5f);
+        const auto& row = tollivar::parameterTable[i];
+        if (i == tollivar::rowsBeforeBypass)
+            toggles += toggleEntry (praxle::param::bypassId, praxle::param::bypassName, false);
+        if (row.taper == Taper::toggle || row.taper == Taper::trigger)
+            toggles += toggleEntry (row.id, row.name, row.defaultValue > 0.5f, row.taper == Taper::trigger);
         else if (row.taper == Taper::choice)
             combos += comboEntry (row);
         else
             sliders += sliderEntry (row);
     }
-    toggles += toggleEntry (praxle::param::bypassId, praxle::param::bypassName, false);
     const auto versionText = tollivar::embeddedResources().version.toStdString();
     const std::string_view version = versionText;
     return "// Tollivar's parameter table for the page, written by the build from plugin/ParameterTable.h:\n"
@@ -108,11 +124,12 @@ std::string script()
            "// ordinary browser; inside the plug-in the processor's parameters are the truth, and the page\n"
            "// reads only what the relays do not carry: `log` sliders are tapered logarithmically, `decay`\n"
            "// ones move the decay chart's curves, `decimals` are those of the value's text (0: up to six\n"
-           "// significant digits), and `version` is the plug-in's (VERSION). Defaults may differ where the\n"
-           "// table gives the page a round number.\n"
+           "// significant digits), `notes` ones pick a note value of `preDelayNotes` (in beats) while\n"
+           "// predelay_sync is on, a `momentary` switch acts once and turns itself off, and `version` is\n"
+           "// the plug-in's (VERSION). Defaults may differ where the table gives the page a round number.\n"
            "window.PRAXLE_PARAMS = {\n  version: " +
            quoted (version) + ",\n  sliders: {\n" + sliders + "  },\n  toggles: {\n" + toggles +
-           "  },\n  combos: {\n" + combos + "  },\n};\n";
+           "  },\n  combos: {\n" + combos + "  },\n  preDelayNotes: [\n" + noteList() + "  ],\n};\n";
 }
 } // namespace
 

@@ -30,6 +30,7 @@
     functions: {
       clearTail: () => console.log("[praxle-dev] clear tail"),
       decayCurves: (values) => approximateDecayCurves(values),
+      hostTempo: () => 120,
     },
   };
 })();

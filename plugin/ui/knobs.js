@@ -1,10 +1,11 @@
 // The organ's brass knobs, large or small: tick scale, lit art, engraved pointer, hit area with the
 // runtime's rotary behaviour, printed label with a live readout, and the typed-value area.
-import { param, knob, tip, log, make } from "./praxle/praxle.js";
+import { param, knob, tip, log, make, native, hasNative } from "./praxle/praxle.js";
 import { litRotor } from "./praxle/praxle-lit.js";
 import { boxAt } from "./art.js";
 import { knobAngle, litSize, pointerBar, tickMarks } from "./knob-geometry.js";
 import { printedLabel } from "./labels.js";
+import { isNoteKnob, syncedTip, TEMPO_WITHOUT_HOST } from "./predelay-sync.js";
 import { valueText } from "./readouts.js";
 import { TIPS } from "./tips.js";
 import { valueEntry } from "./value-entry.js";
@@ -56,9 +57,21 @@ function litArt(parent, cx, cy, d) {
 /** Promise of every lit knob's outcome so far: its rotor, or null where the art failed. */
 export const litKnobs = () => Promise.all(lits);
 
+/** The help of a pre-delay knob, with the milliseconds its note value gives while synced; the
+    host's tempo is asked for as the pointer arrives, before the tip shows. */
+function preDelayTip(hit, p, synced) {
+  let tempo = TEMPO_WITHOUT_HOST;
+  hit.addEventListener("pointerenter", async () => {
+    if (hasNative("hostTempo")) tempo = Number(await native.hostTempo()) || tempo;
+  });
+  return () => (synced() ? `${TIPS[p.id]}. ${syncedTip(p.props, p.value(), tempo)}` : TIPS[p.id]);
+}
+
 /** One knob of either size with its ticks, lit art, pointer, hit area, label and typed value. */
 export function buildKnob(parent, { id, x, y, d, labelY, labelText, fit, field, ticksStyle }) {
   const p = param(id);
+  const synced = () => isNoteKnob(id) && !!param("predelay_sync").value();
+  const text = (h) => valueText(h, synced());
   ticks(parent, x, y, d, ticksStyle);
   const art = litArt(parent, x, y, d);
   const rot = pointer(parent, x, y, d);
@@ -67,7 +80,7 @@ export function buildKnob(parent, { id, x, y, d, labelY, labelText, fit, field, 
 
   let hover = false;
   let active = false;
-  const showLive = () => label.show(valueText(p), true);
+  const showLive = () => label.show(text(p), true);
   // The art arrives later than the first values: it starts at the angle drawn last.
   let rotor = null;
   let angle = 0;
@@ -76,7 +89,7 @@ export function buildKnob(parent, { id, x, y, d, labelY, labelText, fit, field, 
     if (rotor) rotor.set(angle);
   });
   knob(hit, id, {
-    text: valueText,
+    text,
     onActive(on) {
       active = on;
       if (!on && !hover) label.name();
@@ -88,7 +101,12 @@ export function buildKnob(parent, { id, x, y, d, labelY, labelText, fit, field, 
       if (label.live) showLive();
     },
   });
-  tip(hit, TIPS[id], { side: "below" });
+  tip(hit, isNoteKnob(id) ? preDelayTip(hit, p, synced) : TIPS[id], { side: "below" });
+  if (isNoteKnob(id))
+    param("predelay_sync").onChange(() => {
+      if (p.known) hit.setAttribute("aria-valuetext", text(p));
+      if (label.live) showLive();
+    });
   hit.addEventListener("pointerenter", () => {
     hover = true;
     showLive();
@@ -99,5 +117,5 @@ export function buildKnob(parent, { id, x, y, d, labelY, labelText, fit, field, 
   });
   hit.addEventListener("focus", showLive);
   hit.addEventListener("blur", () => label.name());
-  valueEntry(parent, p, label, x, labelY, field[0], field[1]);
+  valueEntry(parent, p, label, x, labelY, field[0], field[1], synced);
 }

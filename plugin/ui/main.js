@@ -10,7 +10,7 @@ import { litKnobs } from "./knobs.js";
 import { refitLabels } from "./labels.js";
 import { STAGE_W, STAGE_CLOSED_H, CONTENT_BOX, BODY_TOP, CX, DRAWER_ART, drawerX, drawerY } from "./layout.js";
 import { buildMainPanel, buildDrawerKnobs } from "./panels.js";
-import { buildPower, buildRouting, buildFreeze } from "./switches.js";
+import { buildPower, buildRouting, buildSync, buildFreeze } from "./switches.js";
 import { buildTopbar } from "./topbar.js";
 
 // The rail is art of its own above the organ, so it brings its own mirror axis (on the same x).
@@ -45,6 +45,7 @@ async function start() {
   buildMainPanel(controls);
   buildDrawerKnobs(trayControls);
   buildRouting(trayControls);
+  buildSync(trayControls);
   buildFreeze(trayControls);
 
   const ui = await loadUiState();

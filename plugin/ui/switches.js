@@ -1,9 +1,9 @@
-// The organ's switches: the stained-glass power window, the two-position Routing slide and the
-// Freeze drawstop with its jewel lamp.
+// The organ's switches: the stained-glass power window, the two-position Routing slide, the
+// Pre-Delay Sync lamp and the Freeze drawstop with its jewel lamp.
 import { param, toggle, tip, make } from "./praxle/praxle.js";
 import { boxAt, cutout } from "./art.js";
 import { legend, printedLabel } from "./labels.js";
-import { CX, POWER, ROUTING, FREEZE, SMALL, SLIDE_FRAME, SLIDE_THUMB, DRAWSTOP, LAMP_OFF, LAMP_ON, rowLabelY, slideThumb }
+import { CX, POWER, ROUTING, SYNC, FREEZE, SMALL, SLIDE_FRAME, SLIDE_THUMB, DRAWSTOP, LAMP_OFF, LAMP_ON, rowLabelY, slideThumb }
   from "./layout.js";
 import { TIPS, POWER_TIP } from "./tips.js";
 
@@ -50,6 +50,18 @@ export function buildRouting(tray) {
     p.set(keys[e.key]());
   });
   tip(hit, TIPS.routing);
+}
+
+/** The Pre-Delay Sync lamp: lit while both pre-delays pick note values of the host's tempo. */
+export function buildSync(tray) {
+  const { x, y, lamp } = SYNC;
+  const group = make("div", "sync", tray);
+  cutout(group, "lamp-off", LAMP_OFF, x, y, lamp, "part lamp-off");
+  cutout(group, "lamp-on", LAMP_ON, x, y, lamp, "part lamp-on");
+  legend(group, "Sync", x, y + 24);
+  const hit = boxAt(make("div", "hit sync-hit", tray), x, y + 8, 40, 50);
+  toggle(hit, "predelay_sync", { label: "Pre-Delay Sync", draw: (on) => group.classList.toggle("synced", on) });
+  tip(hit, TIPS.predelay_sync);
 }
 
 /** The Freeze drawstop: pulled out, with its lamp lit, while the tail is frozen. */

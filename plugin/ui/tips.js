@@ -29,6 +29,8 @@ export const TIPS = {
   duck_release: "Duck Release: how fast the reverb comes back",
   output: "Output Gain: level after the reverb",
   freeze: "Freeze: holds the tail forever. New sound stops entering",
+  predelay_sync: "Pre-Delay Sync: both pre-delays pick note values (1/64 to 1/4) that follow the host's tempo, " +
+    "120 BPM without one, up to half a second",
 };
 export const POWER_TIP = "Power: switch the reverb on or off (bypass). The window goes dark when it is off";
 export const DOOR_TIP = "Advanced: damping, pre-delay, motion, space, tone, ducking, output and freeze";

@@ -6,19 +6,19 @@ import { boxAt } from "./art.js";
 import { valueText, parseTyped } from "./readouts.js";
 import { TIPS, TYPE_HINT } from "./tips.js";
 
-function openField(parent, p, label, cx, cy, w, h) {
+function openField(parent, p, label, cx, cy, w, h, synced) {
   const field = make("input", "value-entry", parent);
   boxAt(field, cx, cy, Math.max(w, 90), Math.min(h, 40));
   field.type = "text";
   field.spellcheck = false;
-  field.value = valueText(p);
+  field.value = valueText(p, synced());
   field.setAttribute("aria-label", `${p.props.name} value`);
   label.el.hidden = true;
   let done = false;
   const finish = (commit) => {
     if (done) return;
     done = true;
-    const v = commit ? parseTyped(p, field.value) : null;
+    const v = commit ? parseTyped(p, field.value, synced()) : null;
     if (v !== null) {
       p.begin();
       p.set(v);
@@ -38,9 +38,10 @@ function openField(parent, p, label, cx, cy, w, h) {
   field.select();
 }
 
-/** The double-click-to-type area of w × h over the label of handle p, centred on (cx, cy). */
-export function valueEntry(parent, p, label, cx, cy, w, h) {
+/** The double-click-to-type area of w × h over the label of handle p, centred on (cx, cy); synced()
+    tells whether a pre-delay reads as a note value. */
+export function valueEntry(parent, p, label, cx, cy, w, h, synced = () => false) {
   const hit = boxAt(make("div", "label-hit", parent), cx, cy, w, h);
   tip(hit, () => `${TIPS[p.id] || p.props.name}${TYPE_HINT}`);
-  hit.addEventListener("dblclick", () => openField(parent, p, label, cx, cy, w, h));
+  hit.addEventListener("dblclick", () => openField(parent, p, label, cx, cy, w, h, synced));
 }

@@ -184,7 +184,7 @@ private:
         return logFile().loadFileAsString().contains ("e2e " + line + "\r\n");
     }
 
-    /** The page's own start-up report, e.g. "ready 864x768 dpr=1 images=17/17 lit=24/24 font=true
+    /** The page's own start-up report, e.g. "ready 864x768 dpr=1 images=19/19 lit=24/24 font=true
         presets=25+0". */
     bool pageReady() const
     {

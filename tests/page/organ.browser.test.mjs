@@ -34,7 +34,8 @@ const CONTROLS = [
   ["Bass Multiply", "slider", "1.30 x"], ["Bass Crossover", "slider", "400 Hz"], ["Treble Multiply", "slider", "0.50 x"],
   ["Treble Crossover", "slider", "3500 Hz"], ["Duck", "slider", "0.0 %"], ["Duck Threshold", "slider", "-30.0 dB"],
   ["Duck Release", "slider", "300 ms"], ["Width", "slider", "100.0 %"], ["Output", "slider", "0.0 dB"],
-  ["Routing", "switch", "Parallel"], ["Freeze", "switch", null], ["Power", "switch", null],
+  ["Routing", "switch", "Parallel"], ["Pre-Delay Sync", "switch", null], ["Freeze", "switch", null],
+  ["Power", "switch", null],
 ];
 
 test("every parameter has one control with its role, name and value text", async () => {
@@ -45,7 +46,7 @@ test("every parameter has one control with its role, name and value text", async
   assert.equal(await page.getAttribute("[aria-label='Power']", "aria-checked"), "true");
   assert.equal(await page.getAttribute("[aria-label='Freeze']", "aria-checked"), "false");
   const ready = (await callsOf(page, "praxleLog")).map(([m]) => m).find((m) => m.startsWith("ready "));
-  assert.match(ready, /^ready 864x768 dpr=1 images=17\/17 lit=24\/24 font=true presets=\d+\+0$/);
+  assert.match(ready, /^ready 864x768 dpr=1 images=19\/19 lit=24\/24 font=true presets=\d+\+0$/);
 });
 
 test("large knob: drag, wheel, keys and double-click move value, pointer and live readout", async () => {
@@ -232,11 +233,32 @@ test("routing slide and freeze drawstop by click and keys", async () => {
   await freeze.click();
   assert.equal(await freeze.getAttribute("aria-checked"), "true");
   assert.equal(await paramValue(page, "freeze"), true);
-  await until(page, () => getComputedStyle(document.querySelector(".lamp-on")).opacity === "1");
+  await until(page, () => getComputedStyle(document.querySelector(".freeze .lamp-on")).opacity === "1");
   assert.equal(await page.$eval(".freeze .label", (e) => getComputedStyle(e).color), "rgb(163, 24, 47)");
   await freeze.focus();
   await page.keyboard.press("Enter");
   assert.equal(await freeze.getAttribute("aria-checked"), "false");
+});
+
+test("the Sync lamp turns both pre-delays into note values, whose tip tells the ms at the host's tempo", async () => {
+  const page = await openOrgan(browser, { ui: { drawer: true } });
+  const sync = page.locator(".sync-hit");
+  assert.equal(await sync.getAttribute("aria-checked"), "false");
+  await sync.click();
+  assert.equal(await paramValue(page, "predelay_sync"), true);
+  await until(page, () => getComputedStyle(document.querySelector(".sync .lamp-on")).opacity === "1");
+  // 5 and 30 ms sit in the second and fourth of the ten shares of the travel.
+  assert.equal(await valueText(page, "Room Pre-Delay"), "1/32T");
+  assert.equal(await valueText(page, "Hall Pre-Delay"), "1/16T");
+  const c = await centre(page, knobSel("Hall Pre-Delay"));
+  await page.mouse.move(c.x, c.y);
+  assert.equal(await page.textContent("#tray-controls .label.live"), "1/16T");
+  await until(page, () => document.querySelector(".praxle-tip.show"));
+  assert.match(await page.textContent(".praxle-tip"), /1\/16T at 120 BPM = 83\.3 ms$/);
+  await page.mouse.move(0, 0);
+  await sync.focus();
+  await page.keyboard.press("Enter");
+  assert.equal(await valueText(page, "Hall Pre-Delay"), "30.0 ms");
 });
 
 test("labels fit their width, closing the letter spacing in 0.01 em steps before the font shrinks", async () => {

@@ -7,6 +7,8 @@ import { formatValue, parseValue, fixedText, generalText } from "../../plugin/ui
 import { frameView, fitTransform } from "../../plugin/ui/praxle/praxle-frame.js";
 import { readFileSync } from "node:fs";
 import { paramsTable } from "./support/node-page.mjs";
+import { valueText, parseTyped } from "../../plugin/ui/readouts.js";
+import { isNoteKnob, syncedTip, valueOfNote } from "../../plugin/ui/predelay-sync.js";
 
 const near = (actual, expected, tol = 1e-9) =>
   assert.ok(Math.abs(actual - expected) <= tol, `${actual} is not within ${tol} of ${expected}`);
@@ -70,9 +72,34 @@ const hostTexts = JSON.parse(readFileSync(new URL("host-value-texts.json", impor
 test("every slider's value text is the host's, from the table's decimals and units", () => {
   globalThis.PRAXLE_PARAMS = paramsTable();
   const sliders = globalThis.PRAXLE_PARAMS.sliders;
-  assert.deepEqual(Object.keys(hostTexts), Object.keys(sliders), "the host's sliders are the table's");
-  for (const [id, cases] of Object.entries(hostTexts))
+  const { synced, ...plain } = hostTexts;
+  assert.deepEqual(Object.keys(plain), Object.keys(sliders), "the host's sliders are the table's");
+  for (const [id, cases] of Object.entries(plain))
     for (const [value, text] of cases) assert.equal(formatValue({ id, kind: "slider", props: sliders[id], value: () => value }), text, id);
+  delete globalThis.PRAXLE_PARAMS;
+});
+
+test("a synced pre-delay reads as the host's note value and takes its name back; the tip shows the ms", () => {
+  globalThis.PRAXLE_PARAMS = paramsTable();
+  const sliders = globalThis.PRAXLE_PARAMS.sliders;
+  assert.deepEqual(Object.keys(hostTexts.synced), Object.keys(sliders).filter(isNoteKnob), "both pre-delays, no other");
+  for (const [id, cases] of Object.entries(hostTexts.synced))
+    for (const [value, text] of cases) {
+      const p = { id, kind: "slider", props: sliders[id], value: () => value };
+      assert.equal(valueText(p, true), text, `${id} at ${value}`);
+      const typed = parseTyped(p, text.toLowerCase(), true);
+      assert.equal(valueText({ ...p, value: () => typed }, true), text, `typing ${text}`);
+    }
+  const hall = { id: "hall_predelay", kind: "slider", props: sliders.hall_predelay, value: () => 30 };
+  assert.equal(valueText(hall), "30.0 ms", "milliseconds while not synced");
+  assert.equal(parseTyped(hall, "1/16", false), null, "a note's name means nothing while not synced");
+  const tips = [
+    [valueOfNote(sliders.hall_predelay, "1/16"), 120, "1/16 at 120 BPM = 125.0 ms"],
+    [valueOfNote(sliders.hall_predelay, "1/8T"), 90, "1/8T at 90 BPM = 222.2 ms"],
+    [valueOfNote(sliders.hall_predelay, "1/4"), undefined, "1/4 at 120 BPM = 500.0 ms"],
+    [valueOfNote(sliders.hall_predelay, "1/4"), 100, "1/4 at 100 BPM would be 600.0 ms: held to 500.0 ms, the longest pre-delay"],
+  ];
+  for (const [v, bpm, text] of tips) assert.equal(syncedTip(sliders.hall_predelay, v, bpm), text);
   delete globalThis.PRAXLE_PARAMS;
 });
 

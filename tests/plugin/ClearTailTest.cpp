@@ -1,6 +1,7 @@
 // Clear Tail as the audio thread carries it out: the tails of both pairs gone within 20 ms,
-// without a click, without allocating, also in the middle of a pair switch; and a frozen
-// network that freezes anew on what comes in next.
+// without a click, without allocating, also in the middle of a pair switch; the host's automation
+// of the Clear switch taking the same path as the page's command; and a frozen network that
+// freezes anew on what comes in next.
 #include "frame/FxProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/Levels.h"
@@ -60,6 +61,7 @@ protected:
             block.setSize (2, n, false, false, true);
             for (int i = 0; i < n; ++i)
                 block.setSample (0, i, noise (random)), block.setSample (1, i, block.getSample (0, i));
+            in.insert (in.end(), block.getReadPointer (0), block.getReadPointer (0) + n);
             plugin->processBlock (block, midi);
             for (int c = 0; c < 2; ++c)
                 out[(size_t)c].insert (out[(size_t)c].end(), block.getReadPointer (c),
@@ -89,6 +91,7 @@ protected:
     std::unique_ptr<praxle::FxProcessor> plugin = praxle::test::makePlugin();
     std::mt19937 random{7};
     std::array<std::vector<float>, 2> out;
+    std::vector<float> in;
 };
 } // namespace
 
@@ -133,6 +136,48 @@ TEST_F (ClearTail, BothPairsFallSilentWithin20msWithoutAClickOrAnAllocation)
     }
 }
 
+TEST_F (ClearTail, AutomationAtASampleClearsTheWetOnlyAndSoundsAsThePagesCommand)
+{
+    // The input plays on through the clear; a long pre-delay keeps the new tail out of the window
+    // in which the old one must be gone, so that what is left there is the dry signal alone.
+    const auto fade = samplesIn (0.005);
+    const auto dryGain = std::cos (0.5f * juce::MathConstants<float>::halfPi); // mix 0.5, 0 dB
+    std::array<std::vector<float>, 2> byAutomation;
+    for (const auto byPage : {false, true})
+    {
+        plugin = praxle::test::makePlugin();
+        SetUp();
+        set ("room_predelay", 100.0f);
+        set ("hall_predelay", 100.0f);
+        out = {};
+        in = {};
+        random.seed (7);
+        run (0.3, 0.5f); // 14400 samples: the clear lands inside a block of 256
+        const auto at = now();
+        ASSERT_NE (at % blockSize, 0);
+        if (byPage)
+            clearTail();
+        else
+            set ("clear", 1.0f); // as a host's automation point at this sample
+        run (0.15, 0.05f);
+        EXPECT_EQ (plugin->rawValue ("clear"), 0.0f) << "the switch turns itself off once it has acted";
+
+        const auto wetPeak = [this, dryGain] (int from, int to)
+        {
+            float p = 0.0f;
+            for (const auto& channel : out)
+                for (int i = from; i < to; ++i)
+                    p = std::max (p, std::abs (channel[(size_t)i] - in[(size_t)i] * dryGain));
+            return p;
+        };
+        ASSERT_GT (wetPeak (at - samplesIn (0.001), at), 1e-2f) << "a tail rings until the clear";
+        EXPECT_LT (wetPeak (at + fade, at + samplesIn (0.09)), std::pow (10.0f, -90.0f / 20.0f)) << byPage;
+        if (! byPage)
+            byAutomation = out;
+    }
+    EXPECT_EQ (out, byAutomation) << "the page's command and the host's automation sound alike";
+}
+
 TEST_F (ClearTail, AFrozenTailIsClearedAndFreezeCapturesWhatPlaysAsItDoesWhenSwitchedOn)
 {
     // Short decays: anything still sounding half a second after the input is held by freeze.
@@ -162,4 +207,34 @@ TEST_F (ClearTail, AFrozenTailIsClearedAndFreezeCapturesWhatPlaysAsItDoesWhenSwi
     EXPECT_GT (early, 1e-4f);
     EXPECT_LT (early, frozen / 3.0f);
     EXPECT_NEAR (20.0f * std::log10 (late / early), 0.0f, 3.0f);
+}
+
+TEST_F (ClearTail, NoSavedStateUndoStepOrPresetCarriesThePressedSwitch)
+{
+    // Pressed while no audio runs, so it is still on when the host saves.
+    set ("clear", 1.0f);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* stored = xml->getChildByAttribute ("id", "clear");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getDoubleAttribute ("value", -1.0), 0.0) << "stored as off";
+    auto restored = praxle::test::makePlugin();
+    restored->setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_EQ (restored->rawValue ("clear"), 0.0f);
+
+    // A state written with it on (another writer, a hand-edited file) loads with it off.
+    stored->setAttribute ("value", 1.0);
+    juce::MemoryBlock pressed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, pressed);
+    restored->setStateInformation (pressed.getData(), (int)pressed.getSize());
+    EXPECT_EQ (restored->rawValue ("clear"), 0.0f);
+
+    // Presets neither store it nor set it; an undo step never presses it.
+    EXPECT_FALSE (plugin->presetVar ({"Mine", "User", {}})["values"].hasProperty ("clear"));
+    plugin->loadPreset ("factory", "Crypt");
+    EXPECT_EQ (plugin->rawValue ("clear"), 1.0f);
+    plugin->undo();
+    EXPECT_EQ (plugin->rawValue ("clear"), 0.0f);
 }

@@ -61,10 +61,11 @@ protected:
 
 TEST_F (NativeFunctionsTest, EveryFunctionIsRegisteredUnderItsNameWithTheNewestLast)
 {
-    const juce::StringArray expected{
-        "defaults",       "undo",      "redo",       "getUiState",    "setUiState",   "setStageSize",
-        "setWindowWidth", "presets",   "loadPreset", "savePreset",    "deletePreset", "revealPresets",
-        "applyValues",    "praxleLog", "presetLock", "setPresetLock", "clearTail",    "decayCurves"};
+    const juce::StringArray expected{"defaults",    "undo",         "redo",           "getUiState",
+                                     "setUiState",  "setStageSize", "setWindowWidth", "presets",
+                                     "loadPreset",  "savePreset",   "deletePreset",   "revealPresets",
+                                     "applyValues", "praxleLog",    "presetLock",     "setPresetLock",
+                                     "clearTail",   "decayCurves",  "hostTempo"};
     EXPECT_EQ (functions.names(), expected);
 
     const auto options = functions.registerWith ({});
@@ -89,7 +90,7 @@ TEST_F (NativeFunctionsTest, DefaultsListEveryRangedParameterNormalised)
                 << p->getParameterID();
         }
     EXPECT_EQ (keysOf (defaults).size(), ranged);
-    EXPECT_EQ (keysOf (defaults)[ranged - 1], "bypass"); // kept parameters are listed too
+    EXPECT_TRUE (keysOf (defaults).contains ("bypass")); // kept parameters are listed too
     EXPECT_EQ ((double)defaults["routing"], 0.0);        // two choices, the first by default
     EXPECT_EQ ((double)defaults["freeze"], 0.0);
 }
@@ -124,7 +125,7 @@ TEST_F (NativeFunctionsTest, PresetListHasItsRecordShape)
     EXPECT_EQ (list["user"].size(), 0);
     EXPECT_EQ (list["current"]["kind"], juce::var ("factory"));
     EXPECT_EQ (list["current"]["name"], juce::var ("Default"));
-    EXPECT_EQ (juce::JSON::toString (list["keep"], true), R"(["bypass"])");
+    EXPECT_EQ (juce::JSON::toString (list["keep"], true), R"(["bypass", "clear"])");
     EXPECT_EQ (list["version"], juce::var (JucePlugin_VersionString)); // as built, from VERSION
 }
 

@@ -37,6 +37,18 @@ TEST (PageTables, TheHostsValueTextsAreTheCommittedOnesThePageIsCheckedAgainst)
         cases.add (hostText (*slider, parameter->getDefaultValue()));
         texts->setProperty (slider->getParameterID(), cases);
     }
+    // While synced, the pre-delays read as note values: every twentieth of the travel, so each note's
+    // share and its edges show.
+    plugin->findParameter ("predelay_sync")->setValueNotifyingHost (1.0f);
+    auto* synced = new juce::DynamicObject();
+    for (const auto* id : {"room_predelay", "hall_predelay"})
+    {
+        juce::Array<juce::var> cases;
+        for (int step = 0; step <= 20; ++step)
+            cases.add (hostText (*plugin->findParameter (id), (float)step / 20.0f));
+        synced->setProperty (id, cases);
+    }
+    texts->setProperty ("synced", juce::var (synced));
     const auto actualText = juce::JSON::toString (juce::var (texts));
     const auto expected = juce::JSON::parse (hostTextsFile);
     ASSERT_TRUE (expected.isObject()) << "no host texts at " << hostTextsFile.getFullPathName();

@@ -33,7 +33,8 @@ TEST (ParameterTable, EachDefaultIsTheDspRecordsOwnButWhereTheProductChoosesPerN
     {
         const RoomHallParams dsp;
         auto product = dsp;
-        tollivar::applyControl (row.destination, row.defaultValue, product);
+        tollivar::EffectSwitches switches;
+        tollivar::applyControl (row.destination, row.defaultValue, product, switches);
         const auto productOnly =
             std::ranges::find (productOnlyDefaults, row.destination.engineValue) != productOnlyDefaults.end();
         // The listed fields must really differ, so that the list names every exception and no more.

@@ -2,6 +2,8 @@
 #include "frame/FxProcessor.h"
 #include "support/PluginInstance.h"
 
+#include "ParameterTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,7 +52,8 @@ TEST (Parameters, TheHostSeesTheControlsOfTheCommittedContract)
         << "the host contract changed; if on purpose, commit this as " << hostContractFile.getFullPathName()
         << ":\n"
         << actualText;
-    EXPECT_EQ (plugin->getBypassParameter(), all.getLast());
+    // Where hosts that number the parameters first found it, before the later rows.
+    EXPECT_EQ (plugin->getBypassParameter(), all[(int)tollivar::rowsBeforeBypass]);
 }
 
 TEST (Parameters, ValuesAtTheMiddleOfTheKnob)

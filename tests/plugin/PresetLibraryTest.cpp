@@ -69,7 +69,7 @@ TEST (FactoryPresets, TheListInItsOrderWithItsCategories)
         EXPECT_EQ (plugin->presetLibrary().factoryPresets()[i].category, expected[i].second);
     }
     EXPECT_TRUE (plugin->presetLibrary().factoryPresets()[0].values.isEmpty());
-    EXPECT_EQ (plugin->presetLibrary().keepIds(), juce::StringArray ("bypass"));
+    EXPECT_EQ (plugin->presetLibrary().keepIds(), juce::StringArray ("bypass", "clear"));
 }
 
 // Keys that name no parameter are silently ignored when a preset is applied, so a typo
@@ -107,8 +107,8 @@ TEST (FactoryPresets, LoadingSetsListedValuesAndDefaultsForTheRestButLeavesBypas
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
             const auto id = ranged->getParameterID();
-            if (id == "bypass")
-                EXPECT_EQ (ranged->getValue(), 1.0f) << preset.name;
+            if (id == "bypass" || id == "clear") // presets never write these
+                EXPECT_EQ (ranged->getValue(), 1.0f) << preset.name << ": " << id;
             else if (const auto* given = preset.values.getVarPointer (id))
                 EXPECT_FLOAT_EQ (ranged->getValue(), praxle::FxProcessor::normalised (*ranged, *given))
                     << preset.name << ": " << id;
@@ -250,11 +250,15 @@ TEST (Presets, ThePageSeesCompletePresetsRoundedToFourDecimals)
     EXPECT_EQ (page["name"], juce::var ("Mine"));
     EXPECT_EQ (page["category"], juce::var ("User"));
     const auto& listed = page["values"].getDynamicObject()->getProperties();
-    // every parameter but the kept bypass, in parameter order
-    ASSERT_EQ (listed.size(), plugin->getParameters().size() - 1);
+    // every parameter but the kept bypass and clear, in parameter order
+    juce::StringArray expected;
+    for (const auto* parameter : plugin->rangedParameters())
+        if (! plugin->presetLibrary().keepIds().contains (parameter->getParameterID()))
+            expected.add (parameter->getParameterID());
+    ASSERT_EQ (expected.size(), plugin->getParameters().size() - 2);
+    ASSERT_EQ (listed.size(), expected.size());
     for (int i = 0; i < listed.size(); ++i)
-        EXPECT_EQ (listed.getName (i).toString(),
-                   dynamic_cast<juce::RangedAudioParameter*> (plugin->getParameters()[i])->getParameterID());
+        EXPECT_EQ (listed.getName (i).toString(), expected[i]);
     EXPECT_EQ ((double)listed["room_decay"], (double)0.4123f);
     EXPECT_EQ (listed["routing"], juce::var ("Series"));
     EXPECT_EQ (listed["freeze"], juce::var (true));

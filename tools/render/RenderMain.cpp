@@ -85,6 +85,10 @@ float normalisedValueFor (juce::RangedAudioParameter& parameter, const juce::Str
 
     const auto& range = parameter.getNormalisableRange();
     const auto value = praxle::numbertext::wholeNumber (text.trim());
+    // A text the parameter shows itself, such as a synced pre-delay's note value.
+    if (const auto named = parameter.getValueForText (text);
+        ! value && parameter.getText (named, 0).equalsIgnoreCase (text.trim()))
+        return named;
     if (! value || *value < range.start || *value > range.end)
         throw Failure{id + " takes a number from " + juce::String (range.start) + " to " +
                       juce::String (range.end) + " " + parameter.getLabel() + ", not '" + text + "'"};
@@ -108,10 +112,33 @@ struct Rendered
     double processingSeconds = 0.0;
 };
 
+/** A host's transport that gives a fixed tempo and nothing else. */
+class FixedTempo final : public juce::AudioPlayHead
+{
+public:
+    explicit FixedTempo (double bpmToGive)
+        : bpm (bpmToGive)
+    {
+    }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        return position;
+    }
+
+private:
+    double bpm;
+};
+
 /** The input followed by the reported tail (capped), stopping once a second of silence has passed. */
 Rendered render (praxle::FxProcessor& plugin, const juce::AudioBuffer<float>& input,
                  const RenderOptions& options)
 {
+    FixedTempo transport (options.tempo);
+    if (options.tempo > 0.0)
+        plugin.setPlayHead (&transport);
     const auto rate = options.sampleRate;
     plugin.setRateAndBufferSizeDetails (rate, options.blockSize);
     plugin.prepareToPlay (rate, options.blockSize);
@@ -144,6 +171,7 @@ Rendered render (praxle::FxProcessor& plugin, const juce::AudioBuffer<float>& in
         quietSamples = block.getMagnitude (0, n) < silenceLevel ? quietSamples + n : 0;
         written += n;
     }
+    plugin.setPlayHead (nullptr);
     result.audio.setSize (2, written, true);
     return result;
 }

@@ -11,6 +11,7 @@ juce::String renderUsage()
            "  --rate HZ           sample rate, 8000..384000 (default: the input's, or 48000)\n"
            "  --format float|24   output sample format (default float)\n"
            "  --max-tail SECONDS  longest tail rendered after the input ends (default 30)\n"
+           "  --tempo BPM         the host's tempo, 1..999 (default: none, which counts as 120)\n"
            "  --help              print this text\n";
 }
 
@@ -76,15 +77,16 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.settings.emplace_back (setting->upToFirstOccurrenceOf ("=", false, false).trim(),
                                            setting->fromFirstOccurrenceOf ("=", false, false).trim());
         }
-        else if (arg == "--block" || arg == "--rate" || arg == "--max-tail")
+        else if (arg == "--block" || arg == "--rate" || arg == "--max-tail" || arg == "--tempo")
         {
             const auto text = value();
             if (! text)
                 return std::nullopt;
             double number = 0.0;
-            const auto [min, max] = arg == "--block"  ? std::pair (1.0, 65536.0)
-                                    : arg == "--rate" ? std::pair (minRenderRate, maxRenderRate)
-                                                      : std::pair (0.0, 3600.0);
+            const auto [min, max] = arg == "--block"   ? std::pair (1.0, 65536.0)
+                                    : arg == "--rate"  ? std::pair (minRenderRate, maxRenderRate)
+                                    : arg == "--tempo" ? std::pair (1.0, 999.0)
+                                                       : std::pair (0.0, 3600.0);
             if (! parseNumber (*text, min, max, number) ||
                 (arg == "--block" && ! juce::exactlyEqual (number, std::floor (number))))
             {
@@ -96,6 +98,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 options.blockSize = (int)number;
             else if (arg == "--rate")
                 options.sampleRate = number;
+            else if (arg == "--tempo")
+                options.tempo = number;
             else
                 options.maxTailSeconds = number;
         }

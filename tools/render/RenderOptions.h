@@ -31,6 +31,8 @@ struct RenderOptions
     double sampleRate = 0.0;
     int bitsPerSample = 32;
     double maxTailSeconds = 30.0;
+    /** The host's tempo in beats per minute; 0: the host gives none. */
+    double tempo = 0.0;
     /** --help (or -h) was given: print the usage and render nothing. */
     bool helpRequested = false;
 };

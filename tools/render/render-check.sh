@@ -37,6 +37,7 @@ expect 0 "usage: tollivar-render" --help
 expect 2 "unknown option" --loud "$work/out.wav"
 expect 2 "--block takes a number" --impulse --block 0 "$work/out.wav"
 expect 2 "--format takes float or 24" --impulse --format 8 "$work/out.wav"
+expect 2 "--tempo takes a number from 1 to 999" --impulse --tempo 0 "$work/out.wav"
 expect 1 "no such input file" "$work/missing.wav" "$work/out.wav"
 expect 1 "cannot read audio" "$work/text.wav" "$work/out.wav"
 expect 1 "cannot render at 4000 Hz" "$work/low-rate.wav" "$work/out.wav"
@@ -61,6 +62,15 @@ for preset in "Small Chapel" "Cathedral" "Heaven's Gate"; do
   awk -v p="$peak" 'BEGIN { exit !(p != "" && p < -1) }' ||
     { echo "FAIL: the demo through $preset peaks at '$peak' dBFS"; failures=$((failures + 1)); }
 done
+# A synced pre-delay follows --tempo, and no tempo counts as 120 BPM.
+synced=(--impulse --max-tail 1 --set predelay_sync=1 --set hall_predelay=1/8)
+expect 0 "frames written" "${synced[@]}" --tempo 120 "$work/at-120.wav"
+expect 0 "frames written" "${synced[@]}" "$work/no-tempo.wav"
+expect 0 "frames written" "${synced[@]}" --tempo 90 "$work/at-90.wav"
+cmp -s "$work/at-120.wav" "$work/no-tempo.wav" ||
+  { echo "FAIL: a render without --tempo differs from one at 120 BPM"; failures=$((failures + 1)); }
+! cmp -s "$work/at-120.wav" "$work/at-90.wav" ||
+  { echo "FAIL: --tempo 90 renders as 120 BPM does"; failures=$((failures + 1)); }
 for f in impulse again demo; do
   [ "$(head -c 4 "$work/$f.wav")" = "RIFF" ] || { echo "FAIL: $f.wav is not a WAV file"; failures=$((failures + 1)); }
 done
