@@ -175,3 +175,28 @@ TEST_F (SavedCorpus, SettingsFilesAreReadByANewInstanceAndTakeEffect)
         EXPECT_EQ (std::abs (raw (*plugin, "output") + 7.0f) < 1e-3f, kept);
     }
 }
+
+TEST_F (SavedCorpus, ASyncedStateShowsItsNotesAndOneSavedMidClearNeverPressesIt)
+{
+    const auto states = itemsOfKind ("state");
+    const auto named = [&states] (const char* name)
+    {
+        return *std::find_if (states.begin(), states.end(),
+                              [name] (const Item& item) { return item.name == name; });
+    };
+
+    auto synced = load (named ("cathedral-synced"));
+    for (const auto& [id, note] : {std::pair{"room_predelay", "1/32"}, {"hall_predelay", "1/8"}})
+        EXPECT_EQ (praxle::test::parameter (*synced, id).getCurrentValueAsText(), note) << id;
+
+    // The file itself stores the switch off, and loading it leaves the tail alone.
+    const auto midClear = named ("crypt-saved-mid-clear");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (
+        savedcorpus::folder().getChildFile (midClear.description["file"].toString()).loadFileAsData (bytes));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int)bytes.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByAttribute ("id", "clear"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "clear")->getDoubleAttribute ("value", -1.0), 0.0);
+    EXPECT_EQ (raw (*load (midClear), "clear"), 0.0f);
+}

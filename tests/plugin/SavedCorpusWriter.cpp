@@ -122,6 +122,26 @@ const Item items[] = {
      "Warm Nave 2"},
     {"settings-keep-mix-and-output", "settings", "the settings after Keep Mix and Output was switched on",
      [] (FxProcessor& p) { p.presetLibrary().setPresetLock (true); }, "", false},
+    {"cathedral-synced", "state",
+     "factory Cathedral with Pre-Delay Sync on, the room on 1/32 and the hall on 1/8 (rendered without a "
+     "host tempo: 120 BPM)",
+     [] (FxProcessor& p)
+     {
+         p.loadPreset ("factory", "Cathedral");
+         setRaw (p, "predelay_sync", 1.0f);
+         for (const auto& [id, note] : {std::pair{"room_predelay", "1/32"}, {"hall_predelay", "1/8"}})
+         {
+             auto& control = praxle::test::parameter (p, id);
+             control.setValueNotifyingHost (control.getValueForText (note));
+         }
+     }},
+    {"crypt-saved-mid-clear", "state",
+     "factory Crypt saved while Clear was pressed and no block had run yet to act on it",
+     [] (FxProcessor& p)
+     {
+         p.loadPreset ("factory", "Crypt");
+         setRaw (p, "clear", 1.0f);
+     }},
 };
 
 /** Writes item into corpus; false when it could not. Nothing is written over an existing file. */
