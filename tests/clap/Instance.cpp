@@ -59,7 +59,7 @@ void Instance::deactivate()
 
 clap_process_status Instance::process (const float* inL, const float* inR, float* outL, float* outR,
                                        std::uint32_t frames, const InputEvents* events, OutputEvents* sent,
-                                       std::uint32_t inputChannels)
+                                       std::uint32_t inputChannels, const clap_event_transport_t* transport)
 {
     static const InputEvents none;
     static OutputEvents discarded;
@@ -71,6 +71,7 @@ clap_process_status Instance::process (const float* inL, const float* inR, float
         discarded.clear();
     clap_process_t block{};
     block.steady_time = -1;
+    block.transport = transport;
     block.frames_count = frames;
     block.audio_inputs = &input;
     block.audio_outputs = &output;

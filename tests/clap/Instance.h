@@ -49,10 +49,11 @@ public:
     void deactivate();
 
     /** Runs one block from the audio thread: in is read by the plug-in, out written. With one
-        input channel only inL is passed. */
+        input channel only inL is passed; transport is the host's, none when null. */
     clap_process_status process (const float* inL, const float* inR, float* outL, float* outR,
                                  std::uint32_t frames, const InputEvents* events = nullptr,
-                                 OutputEvents* sent = nullptr, std::uint32_t inputChannels = 2);
+                                 OutputEvents* sent = nullptr, std::uint32_t inputChannels = 2,
+                                 const clap_event_transport_t* transport = nullptr);
     /** Applies events without audio, as a host does while not processing. */
     void flush (const InputEvents& events, OutputEvents* sent = nullptr);
 

@@ -93,7 +93,7 @@ TEST (Parameters, TextsCarryTheUnitsOfTheOtherFormats)
     EXPECT_NEAR (typed, 0.45, 1e-6);
 }
 
-TEST (Parameters, BypassIsTheHostBypassAndTheLastParameter)
+TEST (Parameters, BypassIsTheHostBypassAtTheIndexHostsFirstKnew)
 {
     PRAXLE_ONLY_OURS();
     const Instance instance (library());
@@ -102,10 +102,14 @@ TEST (Parameters, BypassIsTheHostBypassAndTheLastParameter)
     for (const auto& info : infos)
         flagged += (info.flags & CLAP_PARAM_IS_BYPASS) != 0 ? 1 : 0;
     EXPECT_EQ (flagged, 1);
-    EXPECT_STREQ (infos.back().name, "Bypass");
-    EXPECT_NE (infos.back().flags & CLAP_PARAM_IS_BYPASS, 0u);
-    EXPECT_NE (infos.back().flags & CLAP_PARAM_IS_STEPPED, 0u);
-    EXPECT_EQ (infos.back().max_value, 1.0);
+    // After the first 26 controls; the ones added since (Pre-Delay Sync, Clear) follow it.
+    constexpr std::size_t bypassIndex = 26;
+    ASSERT_GT (infos.size(), bypassIndex);
+    const auto& bypass = infos[bypassIndex];
+    EXPECT_STREQ (bypass.name, "Bypass");
+    EXPECT_NE (bypass.flags & CLAP_PARAM_IS_BYPASS, 0u);
+    EXPECT_NE (bypass.flags & CLAP_PARAM_IS_STEPPED, 0u);
+    EXPECT_EQ (bypass.max_value, 1.0);
 }
 
 TEST (Parameters, AFlushWithoutAudioSetsValuesAndIgnoresStrangers)

@@ -140,4 +140,64 @@ TEST (RealTime, ProcessingAndAutomationAllocateNothing)
         EXPECT_EQ (automated, 0u);
     }
 }
+
+TEST (Transport, ASyncedPreDelayFollowsTheBlocksTempoAndClearTurnsItselfOff)
+{
+    PRAXLE_ONLY_OURS();
+    // The onset of an impulse's response with both pre-delays on 1/8, at the transport's tempo.
+    const auto onsetAt = [] (const clap_event_transport_t* transport)
+    {
+        Instance instance (library());
+        EXPECT_TRUE (instance.activate (rate, blockSize));
+        InputEvents setUp;
+        for (const auto& [name, value] : {std::pair{"Mix", 1.0}, {"Motion", 0.0}, {"Pre-Delay Sync", 1.0}})
+            setUp.addValue (0, instance.parameterNamed (name)->id, value);
+        instance.flush (setUp);
+        InputEvents notes;
+        for (const auto* name : {"Room Pre-Delay", "Hall Pre-Delay"})
+        {
+            const auto id = instance.parameterNamed (name)->id;
+            double eighth = 0.0;
+            EXPECT_TRUE (instance.params()->text_to_value (&instance.clap(), id, "1/8", &eighth));
+            notes.addValue (0, id, eighth);
+        }
+        Stereo in (blockSize), out (blockSize);
+        in.left[0] = in.right[0] = 1.0f;
+        for (std::size_t done = 0; done < 60; ++done)
+        {
+            instance.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), blockSize,
+                              done == 0 ? &notes : nullptr, nullptr, 2, transport);
+            in.left[0] = in.right[0] = 0.0f;
+            for (std::uint32_t i = 0; i < blockSize; ++i)
+                if (out.left[i] != 0.0f || out.right[i] != 0.0f)
+                    return static_cast<long> (done * blockSize + i);
+        }
+        return -1L;
+    };
+    clap_event_transport_t transport{};
+    transport.flags = CLAP_TRANSPORT_HAS_TEMPO;
+    transport.tempo = 120.0;
+    const auto at120 = onsetAt (&transport);
+    ASSERT_GT (at120, 0);
+    EXPECT_EQ (onsetAt (nullptr), at120) << "no transport counts as 120 BPM";
+    transport.tempo = 60.0; // an eighth is half a second instead of a quarter
+    EXPECT_EQ (onsetAt (&transport) - at120, static_cast<long> (0.25 * rate));
+    transport.flags = 0; // a transport without a tempo
+    EXPECT_EQ (onsetAt (&transport), at120);
+
+    // Pressed inside a block, Clear tells the host it is off again within that block.
+    Instance instance (library());
+    ASSERT_TRUE (instance.activate (rate, blockSize));
+    const auto clear = instance.parameterNamed ("Clear")->id;
+    InputEvents press;
+    press.addValue (100, clear, 1.0);
+    OutputEvents sent;
+    Stereo in (blockSize), out (blockSize);
+    instance.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), blockSize, &press,
+                      &sent);
+    EXPECT_TRUE (std::any_of (sent.values.begin(), sent.values.end(),
+                              [clear] (const clap_event_param_value_t& v)
+                              { return v.param_id == clear && v.value == 0.0; }));
+    EXPECT_EQ (instance.value (clear), 0.0);
+}
 } // namespace praxle::clapHost
