@@ -29,13 +29,6 @@ public:
     TollivarPlugin()
         : TollivarPlugin (tollivar::createParameters())
     {
-    }
-
-    explicit TollivarPlugin (tollivar::ParameterSet parameters)
-        : praxle::FxProcessor (praxle::effectIdentity().name, std::move (parameters.layout),
-                               tollivar::embeddedResources(), createWebEditor,
-                               std::move (parameters.afterBypass))
-    {
         presetLibrary().setLockableIds ({"mix", "output"});
         readControls();
     }
@@ -84,6 +77,13 @@ public:
     }
 
 private:
+    explicit TollivarPlugin (tollivar::ParameterSet parameters)
+        : praxle::FxProcessor (praxle::effectIdentity().name, std::move (parameters.layout),
+                               tollivar::embeddedResources(), createWebEditor,
+                               std::move (parameters.afterBypass))
+    {
+    }
+
     /** The page's Clear Tail presses the same switch a host automates, so both take one path. */
     void pressClear()
     {
