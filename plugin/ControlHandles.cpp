@@ -12,16 +12,26 @@ ControlHandles::ControlHandles (const juce::AudioProcessorValueTreeState& tree)
     }
 }
 
-void ControlHandles::readInto (RoomHallParams& controls) const noexcept
+void ControlHandles::readInto (RoomHallParams& controls,
+                               const praxle::ParameterModulation* modulation) const noexcept
 {
     for (std::size_t i = 0; i < parameterTable.size(); ++i)
-        applyControl (parameterTable[i].destination, values[i]->load(), controls);
+    {
+        const auto& row = parameterTable[i];
+        auto value = values[i]->load();
+        // An offset of 0 leaves the value untouched, so that modulation back at 0 sounds exactly
+        // as none.
+        if (const auto offset = modulation != nullptr && isContinuous (row) ? modulation->offset (i) : 0.0f;
+            ! juce::exactlyEqual (offset, 0.0f))
+            value = std::clamp (value + offset, row.min, row.max);
+        applyControl (row.destination, value, controls);
+    }
 }
 
-RoomHallParams ControlHandles::current() const noexcept
+RoomHallParams ControlHandles::current (const praxle::ParameterModulation* modulation) const noexcept
 {
     RoomHallParams controls;
-    readInto (controls);
+    readInto (controls, modulation);
     return controls;
 }
 } // namespace tollivar

@@ -133,6 +133,12 @@ inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
 });
 // clang-format on
 
+/** Whether the row's value moves over a range rather than stepping between choices. */
+constexpr bool isContinuous (const ParameterRow& row)
+{
+    return row.taper != Taper::choice && row.taper != Taper::toggle;
+}
+
 /** Whether the row's value changes the decay the decay model predicts: the loop filters'
     controls, and the size, whose delays the filters are designed for. */
 constexpr bool movesDecay (const ParameterRow& row)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/EffectCore.h"
+
+#include <array>
+
+/** Tollivar's pages of eight controls for a host's hardware knobs and its own panel, in the page's
+    order: the main knobs, each network's own controls, then the drawer's rows. A network's page
+    repeats its size and decay from the main page, and Diffusion, which both networks share, sits
+    on both network pages, so that each page plays the whole network it names. The ids are stable;
+    a host remembers a page by its id. */
+namespace tollivar
+{
+// clang-format off
+inline constexpr auto controlPages = std::to_array<praxle::ControlPage> ({
+    {1, "Tollivar", "Main", {"room_size", "room_decay", "hall_size", "hall_decay", "blend", "mix"}},
+    {2, "Tollivar", "Room", {"room_size", "room_decay", "room_predelay", "diffusion"}},
+    {3, "Tollivar", "Hall", {"hall_size", "hall_decay", "hall_predelay", "diffusion"}},
+    {4, "Tollivar", "Tone", {"lowcut", "bassmult", "bassxover", "treblemult", "treblexover", "room_damp", "hall_damp"}},
+    {5, "Tollivar", "Motion and Ducking", {"motion", "motion_rate", "drift", "duck", "duck_threshold", "duck_release"}},
+    {6, "Tollivar", "Output", {"width", "output", "freeze", "routing"}},
+});
+// clang-format on
+} // namespace tollivar
