@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -109,5 +111,35 @@ TEST (HostView, ModulatedMixAndHallDecayBesideNone)
                   << figures.maxDifferenceAtEnd << " in the last 0.5 s; value read back "
                   << modulated.value (info->id) << " (default " << info->default_value << ")\n";
     }
+}
+
+TEST (HostView, AFastLfoOnHallSize)
+{
+    PRAXLE_ONLY_OURS();
+    // A 5 Hz sine of +-0.2 on Hall Size, one modulation event per block, against none.
+    const auto input = noise (static_cast<std::size_t> (4 * rate), 0.5f);
+    Instance modulated (library()), plain (library());
+    const auto info = modulated.parameterNamed ("Hall Size");
+    ASSERT_TRUE (info.has_value() && modulated.activate (rate, blockSize) &&
+                 plain.activate (rate, blockSize));
+    const auto timed = [&] (Instance& instance, const BlockEvents& events)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        auto output = render (instance, input, blockSize, events);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        return std::pair (std::move (output), 4.0 / took.count());
+    };
+    const auto [heard, heardSpeed] = timed (modulated,
+                                            [&] (std::size_t start, InputEvents& events)
+                                            {
+                                                const auto phase =
+                                                    2.0 * M_PI * 5.0 * static_cast<double> (start) / rate;
+                                                events.addModulation (0, info->id, 0.2 * std::sin (phase));
+                                            });
+    const auto [reference, plainSpeed] = timed (plain, {});
+    const auto figures = compare (heard, reference, {info->id, 0.0, 0.0, 4 * rate}, rate);
+    std::cout << "[ host sees ] Hall Size under a 5 Hz LFO of +-0.2: RMS difference "
+              << figures.rmsDifferenceDuring << "; " << heardSpeed << "x real time against " << plainSpeed
+              << "x without\n";
 }
 } // namespace praxle::clapHost
