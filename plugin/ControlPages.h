@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include "core/EffectCore.h"
 
+#include <algorithm>
 #include <array>
 
 /** Tollivar's pages of eight controls for a host's hardware knobs and its own panel, in the page's
@@ -21,4 +24,23 @@ inline constexpr auto controlPages = std::to_array<praxle::ControlPage> ({
     {6, "Tollivar", "Output", {"width", "output", "freeze", "routing"}},
 });
 // clang-format on
+
+/** True when every knob of every page names a row of the parameter table. */
+constexpr bool pagesNameTableRowsOnly()
+{
+    return std::all_of (controlPages.begin(), controlPages.end(),
+                        [] (const praxle::ControlPage& page)
+                        {
+                            return std::all_of (page.parameterIds.begin(), page.parameterIds.end(),
+                                                [] (const char* id)
+                                                {
+                                                    return id == nullptr ||
+                                                           std::any_of (parameterTable.begin(),
+                                                                        parameterTable.end(),
+                                                                        [id] (const ParameterRow& row)
+                                                                        { return row.id == id; });
+                                                });
+                        });
+}
+static_assert (pagesNameTableRowsOnly(), "a remote control page names a parameter the table does not have");
 } // namespace tollivar

@@ -123,8 +123,12 @@ void ParameterBridge::apply (const clap_event_header_t& event)
 
 void ParameterBridge::applyModulation (const clap_event_param_mod_t& modulation)
 {
+    // The effect has no voices: a modulation aimed at a note, key, channel or port has nothing
+    // to move; only one for every voice (all wildcards) does.
+    const auto global = modulation.note_id == -1 && modulation.key == -1 && modulation.channel == -1 &&
+                        modulation.port_index == -1;
     const auto* entry = find (modulation.param_id, modulation.cookie);
-    if (entry == nullptr || ! entry->modulatable || ! std::isfinite (modulation.amount))
+    if (! global || entry == nullptr || ! entry->modulatable || ! std::isfinite (modulation.amount))
         return;
     // No offset moves a value further than across its whole range; so bounded it fits a float.
     const auto span = toPlain (*entry, 1.0f) - toPlain (*entry, 0.0f);

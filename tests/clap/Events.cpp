@@ -33,13 +33,14 @@ void InputEvents::addValue (std::uint32_t time, clap_id id, double value, void* 
     events.push_back ({.value = event});
 }
 
-void InputEvents::addModulation (std::uint32_t time, clap_id id, double amount, void* cookie)
+void InputEvents::addModulation (std::uint32_t time, clap_id id, double amount, void* cookie,
+                                 std::int32_t noteId)
 {
     clap_event_param_mod_t event{};
     event.header = {sizeof (event), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_MOD, 0};
     event.param_id = id;
     event.cookie = cookie;
-    event.note_id = -1;
+    event.note_id = noteId;
     event.port_index = event.channel = event.key = -1;
     event.amount = amount;
     events.push_back ({.modulation = event});

@@ -18,8 +18,9 @@ public:
     /** Adds a parameter value change at the sample offset; the caller keeps offsets ascending. */
     void addValue (std::uint32_t time, clap_id id, double value, void* cookie = nullptr);
     /** Adds a modulation (an offset in the parameter's units) at the sample offset, for every
-        note, port, channel and key. */
-    void addModulation (std::uint32_t time, clap_id id, double amount, void* cookie = nullptr);
+        note, port, channel and key unless a note id is given. */
+    void addModulation (std::uint32_t time, clap_id id, double amount, void* cookie = nullptr,
+                        std::int32_t noteId = -1);
     void clear() { events.clear(); }
     std::size_t size() const { return events.size(); }
     const clap_input_events_t* list() const { return &face; }

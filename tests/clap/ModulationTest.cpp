@@ -102,7 +102,7 @@ TEST (Modulation, GlidesAsAutomationDoesAndIsClampedToTheRange)
     }
 }
 
-TEST (Modulation, SwitchesChoicesAndUnknownIdsIgnoreIt)
+TEST (Modulation, SwitchesChoicesUnknownIdsAndSingleNotesIgnoreIt)
 {
     PRAXLE_ONLY_OURS();
     const auto input = noise (static_cast<std::size_t> (rate / 2), 0.5f);
@@ -110,6 +110,7 @@ TEST (Modulation, SwitchesChoicesAndUnknownIdsIgnoreIt)
     ASSERT_TRUE (modulated.activate (rate, blockSize) && plain.activate (rate, blockSize));
     const auto routing = named (modulated, "Routing");
     const auto freeze = named (modulated, "Freeze");
+    const auto mix = named (modulated, "Mix");
     const auto heard = render (modulated, input, blockSize,
                                [&] (std::size_t start, InputEvents& events)
                                {
@@ -118,6 +119,8 @@ TEST (Modulation, SwitchesChoicesAndUnknownIdsIgnoreIt)
                                    events.addModulation (0, routing.id, 1.0, routing.cookie);
                                    events.addModulation (0, freeze.id, 1.0);
                                    events.addModulation (0, 0xdeadbeef, 1.0);
+                                   // The effect plays no notes, so a note's modulation moves nothing.
+                                   events.addModulation (0, mix.id, 0.5, mix.cookie, 60);
                                });
     const auto reference = render (plain, input, blockSize);
     EXPECT_TRUE (heard.left == reference.left && heard.right == reference.right);
