@@ -13,8 +13,9 @@ namespace praxle::clapHost
 std::vector<std::string> committedFactoryKeys();
 
 /** The user preset folder and the settings file beside it that the plug-in declares, made for a
-    test (the test host runs with a home folder of its own) and removed with the object; the
-    preset lock is on while lockOn is. Instances made while it lives read its settings. */
+    test and removed with the object (the test host runs with a home folder of its own, so these
+    are never the user's); the preset lock is on while lockOn is. Instances made while it lives
+    read its settings. */
 class UserPresetFolder
 {
 public:
