@@ -2,6 +2,8 @@
 
 #include "ParameterTable.h"
 
+#include "frame/ParameterModulation.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tollivar
@@ -14,11 +16,13 @@ public:
     explicit ControlHandles (const juce::AudioProcessorValueTreeState& tree);
 
     /** Every row's current value, written where the row's destination says; the record's other
-        fields (its generation) stay as they are. Safe on any thread. */
-    void readInto (RoomHallParams& controls, EffectSwitches& switches) const noexcept;
+        fields (its generation) stay as they are. With modulation, a continuous row's offset is
+        added and the sum clamped to the row's range. Safe on any thread. */
+    void readInto (RoomHallParams& controls, EffectSwitches& switches,
+                   const praxle::ParameterModulation* modulation = nullptr) const noexcept;
 
-    /** The current controls, with generation 0. */
-    RoomHallParams current() const noexcept;
+    /** The current controls, with generation 0, modulated when modulation is given. */
+    RoomHallParams current (const praxle::ParameterModulation* modulation = nullptr) const noexcept;
 
 private:
     std::array<const std::atomic<float>*, parameterTable.size()> values{};

@@ -158,6 +158,13 @@ inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
 inline constexpr std::size_t rowsBeforeBypass = 26;
 static_assert (parameterTable[rowsBeforeBypass - 1].id == "freeze");
 
+/** The host's index of the parameter the row at rowIndex makes: the rows after "bypass" sit one
+    further on. */
+constexpr std::size_t parameterIndexOfRow (std::size_t rowIndex)
+{
+    return rowIndex < rowsBeforeBypass ? rowIndex : rowIndex + 1;
+}
+
 /** The index of the row called id; the table must hold it. */
 consteval std::size_t rowIndex (std::string_view id)
 {
@@ -165,6 +172,12 @@ consteval std::size_t rowIndex (std::string_view id)
         if (parameterTable[i].id == id)
             return i;
     throw "no such row";
+}
+
+/** Whether the row's value moves over a range rather than stepping between choices. */
+constexpr bool isContinuous (const ParameterRow& row)
+{
+    return row.taper != Taper::choice && row.taper != Taper::toggle && row.taper != Taper::trigger;
 }
 
 /** Whether the row's value changes the decay the decay model predicts: the loop filters'

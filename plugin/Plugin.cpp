@@ -1,5 +1,6 @@
 // Tollivar: a dual algorithmic reverb (a small room and a large hall network).
 #include "frame/FxProcessor.h"
+#include "frame/LibraryCatalogue.h"
 #include "frame/Parameters.h"
 
 #include "editor/WebEditor.h"
@@ -8,6 +9,7 @@
 #include "dsp/RoomHallEngine.h"
 
 #include "ControlHandles.h"
+#include "ControlPages.h"
 #include "DecayCurves.h"
 #include "EmbeddedFiles.h"
 #include "ParameterLayout.h"
@@ -38,7 +40,8 @@ public:
 
     double getTailLengthSeconds() const override
     {
-        const auto now = handles.current();
+        // What the audio path plays: a modulated decay rings as long as it sounds.
+        const auto now = handles.current (&modulation());
         if (now.room.freeze)
             return std::numeric_limits<double>::infinity();
         const auto fs = modelSampleRate();
@@ -68,6 +71,11 @@ public:
     void resetFx() override { engine.reset(); }
 
     bool isResting() const noexcept override { return engine.isAsleep(); }
+
+    std::span<const praxle::ControlPage> controlPages() const noexcept override
+    {
+        return tollivar::controlPages;
+    }
 
     std::vector<praxle::PageFunction> pageFunctions() override
     {
@@ -128,7 +136,7 @@ private:
             [&]
             {
                 next.generation = jumpGeneration();
-                handles.readInto (next, nextSwitches);
+                handles.readInto (next, nextSwitches, &modulation());
             });
         if (! consistent)
             return;
@@ -158,6 +166,12 @@ private:
 std::unique_ptr<praxle::EffectCore> praxle::createEffectCore()
 {
     return std::make_unique<TollivarPlugin>();
+}
+
+std::unique_ptr<praxle::PresetCatalogue> praxle::createPresetCatalogue()
+{
+    return std::make_unique<praxle::LibraryCatalogue> (praxle::effectIdentity().name,
+                                                       tollivar::embeddedResources());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -175,7 +175,21 @@ bool ClapPlugin::saveState (const clap_ostream_t& stream)
     return true;
 }
 
-bool ClapPlugin::loadState (const clap_istream_t& stream)
+template<typename Change>
+bool ClapPlugin::changeAllValues (Change&& change)
+{
+    auto changed = false;
+    {
+        // The host learns the new values from the rescan below, not one event at a time.
+        const ParameterBridge::Scope quiet (*bridge, nullptr);
+        changed = change();
+    }
+    if (changed)
+        host.rescanParameterValues();
+    return changed;
+}
+
+bool ClapPlugin::loadState (const clap_istream_t& stream, bool asPreset)
 {
     if (! host.onMainThread())
         return false;
@@ -192,15 +206,75 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
     }
     if (state.isEmpty())
         return false;
-    auto restored = false;
+    return changeAllValues (
+        [&]
+        {
+            const auto size = static_cast<int> (state.getSize());
+            return asPreset ? core->restoreStateAsPreset (state.getData(), size)
+                            : core->restoreState (state.getData(), size);
+        });
+}
+
+bool ClapPlugin::loadPreset (std::uint32_t locationKind, const char* location, const char* loadKey)
+{
+    if (! host.onMainThread())
+        return false;
+    juce::String error;
+    const auto loaded =
+        changeAllValues ([&] { return loadPresetFrom (locationKind, location, loadKey, error); });
+    if (loaded)
+        host.presetLoaded (locationKind, location, loadKey);
+    else
+        host.presetLoadFailed (locationKind, location, loadKey, error.toRawUTF8());
+    return loaded;
+}
+
+bool ClapPlugin::loadPresetFrom (std::uint32_t locationKind, const char* location, const char* loadKey,
+                                 juce::String& error)
+{
+    if (locationKind == presetLocationPlugin && loadKey != nullptr)
     {
-        // The host learns the new values from the rescan below, not one event at a time.
-        const ParameterBridge::Scope quiet (*bridge, nullptr);
-        restored = core->restoreState (state.getData(), static_cast<int> (state.getSize()));
+        const auto name = juce::String::fromUTF8 (loadKey);
+        if (core->loadFactoryPreset (name))
+            return true;
+        error = "no factory preset is called \"" + name + "\"";
+        return false;
     }
-    if (restored)
-        host.rescanParameterValues();
-    return restored;
+    if (locationKind == presetLocationFile && location != nullptr)
+    {
+        const juce::File file (juce::String::fromUTF8 (location));
+        juce::String reason;
+        if (core->loadPresetFile (file, reason))
+            return true;
+        error = file.getFileName() + ": " + reason;
+        return false;
+    }
+    error = "not a location of this plug-in's presets";
+    return false;
+}
+
+std::uint32_t ClapPlugin::controlPageCount() const
+{
+    return static_cast<std::uint32_t> (core->controlPages().size());
+}
+
+bool ClapPlugin::controlPage (std::uint32_t index, RemoteControlsPage& page) const
+{
+    const auto pages = core->controlPages();
+    if (index >= pages.size())
+        return false;
+    const auto& source = pages[index];
+    page = {};
+    juce::String (source.section).copyToUTF8 (page.sectionName, sizeof (page.sectionName));
+    juce::String (source.name).copyToUTF8 (page.pageName, sizeof (page.pageName));
+    page.pageId = source.id;
+    static_assert (ControlPage::slots == remoteControlsPerPage);
+    for (std::size_t slot = 0; slot < ControlPage::slots; ++slot)
+    {
+        const auto* id = source.parameterIds[slot];
+        page.paramIds[slot] = id != nullptr ? ParameterBridge::idOf (id) : CLAP_INVALID_ID;
+    }
+    return true;
 }
 
 std::uint32_t ClapPlugin::tailSamples() const

@@ -3,6 +3,7 @@
 #include "clap/EditorHost.h"
 #include "clap/HostAccess.h"
 #include "clap/MessageLoop.h"
+#include "clap/MissingExtensions.h"
 #include "clap/ParameterBridge.h"
 
 #include <clap/plugin.h>
@@ -46,8 +47,17 @@ public:
 
     /** The core's state, the same bytes the other formats save. */
     bool saveState (const clap_ostream_t& stream);
-    /** Restores a state saved by any format; false when no bytes could be read. */
-    bool loadState (const clap_istream_t& stream);
+    /** Restores a state saved by any format; false when no bytes could be read. For a preset
+        the state's values are taken as a preset load takes them (the tail rings on, the
+        preset lock holds); otherwise exactly. */
+    bool loadState (const clap_istream_t& stream, bool asPreset = false);
+    /** Loads a factory preset by its key (its name) or a user preset file by its path, as the
+        page loads one; the host learns why when it fails. */
+    bool loadPreset (std::uint32_t locationKind, const char* location, const char* loadKey);
+    /** Number of remote control pages. */
+    std::uint32_t controlPageCount() const;
+    /** Fills page with the remote control page at index; false past the end. */
+    bool controlPage (std::uint32_t index, RemoteControlsPage& page) const;
     /** Tail length in samples at the current rate; INT32_MAX when endless. */
     std::uint32_t tailSamples() const;
     /** Selects a port configuration; only while deactivated. */
@@ -70,6 +80,13 @@ private:
     /** The tempo a block's transport gives, 0 when it has none. */
     static double tempoOf (const clap_event_transport_t* transport);
     clap_process_status status (bool silentInput) const;
+    /** Runs a multi-parameter change quietly, then has the host rescan the values; gives what
+        change gave. */
+    template<typename Change>
+    bool changeAllValues (Change&& change);
+    /** Loads the preset at a location; false with the reason, naming the file, in error. */
+    bool loadPresetFrom (std::uint32_t locationKind, const char* location, const char* loadKey,
+                         juce::String& error);
 
     clap_plugin_t plugin;
     HostAccess host;

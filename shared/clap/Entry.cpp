@@ -1,4 +1,5 @@
 #include "clap/ClapPlugin.h"
+#include "clap/PresetDiscovery.h"
 #include "core/EffectCore.h"
 
 #include <clap/entry.h>
@@ -43,6 +44,19 @@ const clap_plugin_factory_t factory{
         return (new ClapPlugin (host, &descriptor()))->clapPlugin();
     },
 };
+
+/** The factory for a factory id: the plug-ins, or the presets for a host's browser. */
+const void* factoryFor (const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    if (std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0)
+        return &factory;
+    for (const auto* discoveryId : discovery::factoryIds)
+        if (std::strcmp (id, discoveryId) == 0)
+            return &presetDiscoveryFactory();
+    return nullptr;
+}
 } // namespace
 } // namespace praxle::clap
 
@@ -50,8 +64,5 @@ extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry{
     CLAP_VERSION,
     [] (const char*) { return true; },
     [] {},
-    [] (const char* id) -> const void* {
-        return id != nullptr && std::strcmp (id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &praxle::clap::factory
-                                                                              : nullptr;
-    },
+    [] (const char* id) { return praxle::clap::factoryFor (id); },
 };

@@ -53,6 +53,24 @@ const clap_plugin_state_t state{
     { return stream != nullptr && instance (p).loadState (*stream); },
 };
 
+const PluginStateContext stateContext{
+    [] (const clap_plugin_t* p, const clap_ostream_t* stream, std::uint32_t)
+    { return stream != nullptr && instance (p).saveState (*stream); },
+    [] (const clap_plugin_t* p, const clap_istream_t* stream, std::uint32_t context)
+    { return stream != nullptr && instance (p).loadState (*stream, context == stateContextForPreset); },
+};
+
+const PluginPresetLoad presetLoad{
+    [] (const clap_plugin_t* p, std::uint32_t kind, const char* location, const char* loadKey)
+    { return instance (p).loadPreset (kind, location, loadKey); },
+};
+
+const PluginRemoteControls remoteControls{
+    [] (const clap_plugin_t* p) { return instance (p).controlPageCount(); },
+    [] (const clap_plugin_t* p, std::uint32_t index, RemoteControlsPage* page)
+    { return page != nullptr && instance (p).controlPage (index, *page); },
+};
+
 const clap_plugin_audio_ports_t audioPorts{
     [] (const clap_plugin_t*, bool) { return std::uint32_t{1}; },
     [] (const clap_plugin_t* p, std::uint32_t index, bool isInput, clap_audio_port_info_t* info)
@@ -144,6 +162,11 @@ const Entry extensions[] = {
     {tailExtensionId, &tail},
     {CLAP_EXT_GUI, &gui},
     {CLAP_EXT_TIMER_SUPPORT, &timerSupport},
+    {stateContextExtensionId, &stateContext},
+    {presetLoadExtensionIds[0], &presetLoad},
+    {presetLoadExtensionIds[1], &presetLoad},
+    {remoteControlsExtensionIds[0], &remoteControls},
+    {remoteControlsExtensionIds[1], &remoteControls},
 };
 } // namespace
 

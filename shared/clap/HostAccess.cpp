@@ -18,6 +18,9 @@ void HostAccess::queryExtensions()
     threadCheck = extension<clap_host_thread_check_t> (host, CLAP_EXT_THREAD_CHECK);
     timers = extension<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
     gui = extension<clap_host_gui_t> (host, CLAP_EXT_GUI);
+    for (const auto* id : presetLoadExtensionIds)
+        if (presetLoad == nullptr)
+            presetLoad = extension<HostPresetLoad> (host, id);
 }
 
 bool HostAccess::onMainThread() const
@@ -45,6 +48,19 @@ void HostAccess::rescanParameterValues() const
 bool HostAccess::requestResize (unsigned width, unsigned height) const
 {
     return gui != nullptr && gui->request_resize (host, width, height);
+}
+
+void HostAccess::presetLoadFailed (std::uint32_t locationKind, const char* location, const char* loadKey,
+                                   const char* message) const
+{
+    if (presetLoad != nullptr && presetLoad->onError != nullptr)
+        presetLoad->onError (host, locationKind, location, loadKey, 0, message);
+}
+
+void HostAccess::presetLoaded (std::uint32_t locationKind, const char* location, const char* loadKey) const
+{
+    if (presetLoad != nullptr && presetLoad->loaded != nullptr)
+        presetLoad->loaded (host, locationKind, location, loadKey);
 }
 
 bool HostAccess::registerTimer (unsigned periodMs, clap_id& id) const

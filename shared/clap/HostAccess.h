@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/MissingExtensions.h"
+
 #include <clap/ext/gui.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
@@ -34,6 +36,12 @@ public:
     /** Asks the host to resize the embedded editor, in its pixels. */
     bool requestResize (unsigned width, unsigned height) const;
 
+    /** Tells the host that the preset at a location could not be loaded, and why. Main thread. */
+    void presetLoadFailed (std::uint32_t locationKind, const char* location, const char* loadKey,
+                           const char* message) const;
+    /** Tells the host that the preset at a location was loaded. Main thread. */
+    void presetLoaded (std::uint32_t locationKind, const char* location, const char* loadKey) const;
+
     /** Registers a periodic timer; false when the host offers none. Main thread. */
     bool registerTimer (unsigned periodMs, clap_id& id) const;
     /** Removes a timer registered above. Main thread. */
@@ -45,5 +53,6 @@ private:
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_timer_support_t* timers = nullptr;
     const clap_host_gui_t* gui = nullptr;
+    const HostPresetLoad* presetLoad = nullptr;
 };
 } // namespace praxle::clap

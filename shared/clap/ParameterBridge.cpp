@@ -37,14 +37,15 @@ ParameterBridge::Scope::~Scope()
     scopeOut = previousOut;
 }
 
-ParameterBridge::ParameterBridge (EffectCore& core, std::function<void()> requestFlushToUse)
-    : processor (core.audioProcessor())
+ParameterBridge::ParameterBridge (EffectCore& coreToUse, std::function<void()> requestFlushToUse)
+    : core (coreToUse)
+    , processor (core.audioProcessor())
     , bypass (core.getBypassParameter())
     , requestFlush (std::move (requestFlushToUse))
 {
     for (auto* parameter : core.rangedParameters())
-        entries.push_back (
-            {juce::VST3ClientExtensions::convertJuceParameterId (parameter->getParameterID()), parameter});
+        entries.push_back ({idOf (parameter->getParameterID()), parameter,
+                            ! parameter->isDiscrete() && ! parameter->isBoolean() && parameter != bypass});
     byId.resize (entries.size());
     std::iota (byId.begin(), byId.end(), std::size_t{0});
     std::sort (byId.begin(), byId.end(), [this] (auto a, auto b) { return entries[a].id < entries[b].id; });
@@ -66,6 +67,8 @@ bool ParameterBridge::info (std::uint32_t index, clap_param_info_t& out) const
     out.id = entry.id;
     out.cookie = const_cast<Entry*> (&entry);
     out.flags = CLAP_PARAM_IS_AUTOMATABLE;
+    if (entry.modulatable)
+        out.flags |= CLAP_PARAM_IS_MODULATABLE;
     if (parameter.isDiscrete() || parameter.isBoolean())
         out.flags |= CLAP_PARAM_IS_STEPPED;
     if (&parameter == bypass)
@@ -110,10 +113,36 @@ bool ParameterBridge::textToValue (clap_id id, const char* text, double& out) co
 
 void ParameterBridge::apply (const clap_event_header_t& event)
 {
-    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE ||
-        event.size < sizeof (clap_event_param_value_t))
+    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID)
         return;
-    const auto& change = reinterpret_cast<const clap_event_param_value_t&> (event);
+    if (event.type == CLAP_EVENT_PARAM_VALUE && event.size >= sizeof (clap_event_param_value_t))
+        applyValue (reinterpret_cast<const clap_event_param_value_t&> (event));
+    else if (event.type == CLAP_EVENT_PARAM_MOD && event.size >= sizeof (clap_event_param_mod_t))
+        applyModulation (reinterpret_cast<const clap_event_param_mod_t&> (event));
+}
+
+void ParameterBridge::applyModulation (const clap_event_param_mod_t& modulation)
+{
+    // The effect has no voices: a modulation aimed at a note, key, channel or port has nothing
+    // to move; only one for every voice (all wildcards) does.
+    const auto global = modulation.note_id == -1 && modulation.key == -1 && modulation.channel == -1 &&
+                        modulation.port_index == -1;
+    const auto* entry = find (modulation.param_id, modulation.cookie);
+    if (! global || entry == nullptr || ! entry->modulatable || ! std::isfinite (modulation.amount))
+        return;
+    // No offset moves a value further than across its whole range; so bounded it fits a float.
+    const auto span = toPlain (*entry, 1.0f) - toPlain (*entry, 0.0f);
+    core.setModulation (static_cast<std::size_t> (entry - entries.data()),
+                        static_cast<float> (std::clamp (modulation.amount, -span, span)));
+}
+
+clap_id ParameterBridge::idOf (const juce::String& parameterId)
+{
+    return juce::VST3ClientExtensions::convertJuceParameterId (parameterId);
+}
+
+void ParameterBridge::applyValue (const clap_event_param_value_t& change)
+{
     const auto* entry = find (change.param_id, change.cookie);
     if (entry == nullptr || ! std::isfinite (change.value))
         return;

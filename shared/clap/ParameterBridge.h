@@ -38,9 +38,13 @@ public:
     /** Reads a typed text as the other formats do; false for an unknown id or a null text. */
     bool textToValue (clap_id id, const char* text, double& out) const;
 
-    /** Applies one host event if it is a parameter value change; anything else is ignored.
-        Audio thread (or main thread while inactive); takes no lock and does not allocate. */
+    /** Applies one host event if it is a parameter value change or a modulation of a continuous
+        parameter (an offset in its own units, which only the sound hears); anything else is
+        ignored. Audio thread (or main thread while inactive); takes no lock and does not allocate. */
     void apply (const clap_event_header_t& event);
+    /** The CLAP id that a parameter with the framework's string id has (a hash of the string id,
+        whether or not such a parameter exists). */
+    static clap_id idOf (const juce::String& parameterId);
     /** Hands the host what the plug-in changed since the last call. Same threads as apply. */
     void sendQueued (const clap_output_events_t& out);
 
@@ -64,6 +68,8 @@ private:
     {
         clap_id id;
         juce::RangedAudioParameter* parameter;
+        /** Continuous: a host's modulators may move it. */
+        bool modulatable;
     };
 
     /** A change noted on the message thread, waiting for the audio side. */
@@ -75,6 +81,8 @@ private:
     };
 
     const Entry* find (clap_id id, const void* cookie) const;
+    void applyValue (const clap_event_param_value_t& change);
+    void applyModulation (const clap_event_param_mod_t& modulation);
     static double toPlain (const Entry& entry, float normalised);
     static float toNormalised (const Entry& entry, double plain);
     void note (int index, std::uint16_t type, float normalised);
@@ -85,6 +93,7 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
+    EffectCore& core;
     juce::AudioProcessor& processor;
     const juce::AudioProcessorParameter* const bypass;
     std::function<void()> requestFlush;

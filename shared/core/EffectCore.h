@@ -5,7 +5,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,14 +38,54 @@ struct BusLayout
     bool operator== (const BusLayout&) const = default;
 };
 
+/** A preset as a host's preset browser lists it. */
+struct PresetSummary
+{
+    juce::String name;
+    /** The preset's category ("Vocals"); empty when it has none. */
+    juce::String category;
+};
+
+/** One page of controls that a host maps onto its hardware knobs or its own panel. */
+struct ControlPage
+{
+    static constexpr std::size_t slots = 8;
+
+    /** Stable across versions: a host remembers the page it showed by this. */
+    std::uint32_t id;
+    const char* section;
+    const char* name;
+    /** Parameter ids, in knob order; null leaves a knob empty. */
+    std::array<const char*, slots> parameterIds;
+};
+
+/** The presets an effect offers a host's browser, read without an instance of the effect: its
+    factory presets, which live in the effect itself, and its user preset files. */
+class PresetCatalogue
+{
+public:
+    virtual ~PresetCatalogue() = default;
+
+    /** The factory presets in their fixed order; a factory preset's name is its key. */
+    virtual std::vector<PresetSummary> factoryPresets() const = 0;
+    /** The folder of the user's preset files; it may not exist yet. */
+    virtual juce::File userPresetFolder() const = 0;
+    /** The file name extension of a user preset, without its dot. */
+    virtual juce::String userPresetExtension() const = 0;
+    /** The user preset file at any path, or nothing and the reason why it is not one. */
+    virtual std::optional<PresetSummary> readUserPreset (const juce::File& file,
+                                                         juce::String& error) const = 0;
+};
+
 /** The effect as every format front drives it, whatever the format: the framework's wrappers
     drive the same object through juce::AudioProcessor, our own fronts through this. A front
     translates its host's calls into these and keeps no copy of what the effect decides (its
     layouts, its input handling, its rate before a host names one, its identity).
 
-    Threads: prepare, release, the layouts, state and page calls come from the host's main
-    thread, never while process runs; process, resetSignal and isResting from its audio thread;
-    tailSeconds from any thread. */
+    Threads: prepare, release and the layouts come from the host's main thread, never while
+    process runs; the state, preset and page calls from the main thread, also while process
+    runs (the audio thread takes each of them in one piece); process, resetSignal and isResting
+    from its audio thread; tailSeconds from any thread. */
 class EffectCore
 {
 public:
@@ -104,6 +147,27 @@ public:
     virtual void saveState (juce::MemoryBlock& destination) = 0;
     /** Restores a saved state; bytes that are not one change nothing and give false. */
     virtual bool restoreState (const void* data, int sizeInBytes) = 0;
+    /** Takes a saved state's values as a preset load takes a preset's: the tail rings on and the
+        preset lock keeps its parameters. The preset lock and the page's state stay as they are. */
+    virtual bool restoreStateAsPreset (const void* data, int sizeInBytes) = 0;
+
+    //==============================================================================
+    /** Loads the factory preset called name as the page does (the tail rings on, the preset lock
+        holds); false, changing nothing, when there is none. */
+    virtual bool loadFactoryPreset (const juce::String& name) = 0;
+    /** Loads the user preset file at any path as the page loads a user preset; false, changing
+        nothing, with the reason in error when it is not one. */
+    virtual bool loadPresetFile (const juce::File& file, juce::String& error) = 0;
+
+    //==============================================================================
+    /** An offset, in the parameter's own units, that the audio path adds to the value of the
+        continuous parameter at parameterIndex until it is set again; the sum is clamped to the
+        range and glides as automation does. The parameter's value, the state and the page never
+        see it. Other parameters and indices ignore it. Audio thread (or main thread while not
+        processing); takes no lock and does not allocate. */
+    virtual void setModulation (std::size_t parameterIndex, float offset) noexcept = 0;
+    /** The pages of controls a host may map to its knobs, in the order it shows them. */
+    virtual std::span<const ControlPage> controlPages() const noexcept = 0;
 
     //==============================================================================
     /** The page's compiled files, version and shape. */
@@ -122,4 +186,6 @@ const EffectIdentity& effectIdentity();
 /** A new instance of the effect; defined once by each effect, beside the framework's
     createPluginFilter(), which makes the same object. */
 std::unique_ptr<EffectCore> createEffectCore();
+/** The effect's presets without an instance; defined once by each effect. */
+std::unique_ptr<PresetCatalogue> createPresetCatalogue();
 } // namespace praxle

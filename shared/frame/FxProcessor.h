@@ -3,6 +3,7 @@
 #include "core/EffectCore.h"
 #include "frame/AudioPath.h"
 #include "frame/EffectHooks.h"
+#include "frame/ParameterModulation.h"
 #include "frame/ParameterSession.h"
 #include "frame/PresetLibrary.h"
 
@@ -70,6 +71,7 @@ public:
     /** Restores a state saved by getStateInformation, as setStateInformation does, and tells
         whether it was one: bytes that are not leave everything as it was and give false. */
     bool restoreState (const void* data, int sizeInBytes) override;
+    bool restoreStateAsPreset (const void* data, int sizeInBytes) override;
     /** True exactly for the layouts of busLayouts(). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -87,6 +89,14 @@ public:
     int latencySamples() const override { return getLatencySamples(); }
     void saveState (juce::MemoryBlock& destination) override { getStateInformation (destination); }
     juce::AudioProcessor& audioProcessor() noexcept override { return *this; }
+    bool loadFactoryPreset (const juce::String& presetNameToLoad) override;
+    bool loadPresetFile (const juce::File& file, juce::String& error) override;
+    void setModulation (std::size_t parameterIndex, float offset) noexcept override
+    {
+        modulationOffsets.set (parameterIndex, offset);
+    }
+    /** The effect's pages of controls for a host's knobs; none unless the effect names them. */
+    std::span<const ControlPage> controlPages() const noexcept override { return {}; }
 
     /** True while the effect rests: its signal state has died away, so that silent input gives
         silent output without running, until the input or a parameter changes. Audio thread,
@@ -175,6 +185,8 @@ public:
 protected:
     /** The parameter tree, in which an effect finds its parameters' values once, at construction. */
     const juce::AudioProcessorValueTreeState& parameterTree() const noexcept { return session.tree(); }
+    /** The host's modulation offsets, which the effect adds where it reads its controls. */
+    const ParameterModulation& modulation() const noexcept { return modulationOffsets; }
 
     /** Runs read() between two loads of bulkWriteSeq and tells whether what it read is one
         consistent set (ParameterSession::readConsistently); the bypass switch is read in the
@@ -198,6 +210,9 @@ private:
     /** The tempo of the framework's play head, where the host gives one. */
     std::optional<double> playHeadTempo() const;
     void announceValuesToHost();
+    /** Applies preset as a preset load: one multi-parameter write that leaves the locked
+        parameters alone and makes it the current preset of kind. */
+    void applyPreset (const juce::String& kind, const Preset& preset);
     void applyValuesKeeping (const juce::NamedValueSet& values, bool resetMissing,
                              const juce::StringArray& alsoKept);
 
@@ -207,6 +222,7 @@ private:
     PresetLibrary library;
     ParameterSession session;
     AudioPath audio;
+    ParameterModulation modulationOffsets{session.rangedParameters().size()};
     int currentProgram = 0;
     /** Set by a state restore: the next block tells the host every value once. */
     std::atomic<bool> hostNeedsValues{false};

@@ -67,18 +67,38 @@ void FxProcessor::loadPreset (const juce::String& kind, const juce::String& pres
         if (index < 0)
             return;
         found = library.factoryPresets()[(size_t)index];
-        currentProgram = index;
     }
     else
     {
         found = library.findUserPreset (presetNameToLoad);
     }
-    if (! found.has_value())
-        return;
+    if (found.has_value())
+        applyPreset (kind, *found);
+}
 
+bool FxProcessor::loadFactoryPreset (const juce::String& presetNameToLoad)
+{
+    if (library.factoryIndexOf (presetNameToLoad) < 0)
+        return false;
+    loadPreset (PresetLibrary::factoryKind, presetNameToLoad);
+    return true;
+}
+
+bool FxProcessor::loadPresetFile (const juce::File& file, juce::String& error)
+{
+    const auto preset = PresetLibrary::readPresetFile (file, error);
+    if (preset.has_value())
+        applyPreset (PresetLibrary::userKind, *preset);
+    return preset.has_value();
+}
+
+void FxProcessor::applyPreset (const juce::String& kind, const Preset& preset)
+{
+    if (kind == PresetLibrary::factoryKind)
+        currentProgram = std::max (0, library.factoryIndexOf (preset.name));
     ParameterSession::BulkWrite write (session);
-    applyValuesKeeping (found->values, true, library.lockedIds());
-    setCurrentPreset (kind, found->name);
+    applyValuesKeeping (preset.values, true, library.lockedIds());
+    setCurrentPreset (kind, preset.name);
 }
 
 void FxProcessor::applyValues (const juce::NamedValueSet& values, bool resetMissing)

@@ -30,6 +30,18 @@ bool FxProcessor::restoreState (const void* data, int sizeInBytes)
     return true;
 }
 
+bool FxProcessor::restoreStateAsPreset (const void* data, int sizeInBytes)
+{
+    const auto restored = statecodec::decode (data, sizeInBytes, session);
+    if (! restored.has_value())
+        return false;
+    applyPreset (statecodec::presetKind (*restored),
+                 {statecodec::presetName (*restored, library.firstPresetName()),
+                  {},
+                  statecodec::valuesIn (*restored)});
+    return true;
+}
+
 juce::String FxProcessor::uiState() const
 {
     return statecodec::uiState (session.tree().state);

@@ -93,11 +93,35 @@ std::vector<PresetLibrary::Preset> PresetLibrary::userPresets() const
     if (! folder.isDirectory())
         return presets;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (const auto object = presetfile::readObject (file); object.isObject())
-            presets.push_back ({file.getFileNameWithoutExtension(), "User", propertiesOf (object["values"])});
+    const auto pattern = juce::String ("*.") + fileExtension;
+    juce::String ignored;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
+        if (auto preset = readPresetFile (file, ignored))
+            presets.push_back (std::move (*preset));
     std::sort (presets.begin(), presets.end(), listsBefore);
     return presets;
+}
+
+std::optional<PresetLibrary::Preset> PresetLibrary::readPresetFile (const juce::File& file,
+                                                                    juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "no such file";
+        return std::nullopt;
+    }
+    if (file.getSize() > presetfile::maxFileBytes)
+    {
+        error = "too large for a preset file";
+        return std::nullopt;
+    }
+    const auto object = presetfile::readObject (file);
+    if (! object.isObject())
+    {
+        error = "not a preset file (no JSON object could be read)";
+        return std::nullopt;
+    }
+    return Preset{file.getFileNameWithoutExtension(), "User", propertiesOf (object["values"])};
 }
 
 std::optional<PresetLibrary::Preset> PresetLibrary::findUserPreset (const juce::String& name) const
@@ -122,7 +146,7 @@ juce::String PresetLibrary::saveUserPreset (const juce::String& input, const juc
     file->setProperty ("plugin", pluginName);
     file->setProperty ("version", 1);
     file->setProperty ("values", values);
-    if (! presetfile::replaceWithTextSafely (folder.getChildFile (savedName + ".json"),
+    if (! presetfile::replaceWithTextSafely (folder.getChildFile (savedName + "." + fileExtension),
                                              juce::JSON::toString (file.release())))
         return {};
     return savedName;
@@ -133,7 +157,7 @@ bool PresetLibrary::deleteUserPreset (const juce::String& input) const
     const auto fileName = presetfile::legalName (input);
     if (! presetfile::isSafeName (fileName))
         return false;
-    const auto file = userPresetDir().getChildFile (fileName + ".json");
+    const auto file = userPresetDir().getChildFile (fileName + "." + fileExtension);
     return file.existsAsFile() && file.deleteFile();
 }
 

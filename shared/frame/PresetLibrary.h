@@ -31,6 +31,8 @@ public:
     static constexpr const char* userKind = "user";
     /** The preset lock's key, in the settings file and in the saved state. */
     static constexpr const char* presetLockKey = "presetLock";
+    /** The file name extension of a user preset file, without its dot. */
+    static constexpr const char* fileExtension = "json";
     /** The current preset's name without a factory list, and a program's name outside it. */
     static constexpr const char* fallbackPresetName = "Default";
 
@@ -62,6 +64,9 @@ public:
     /** The user presets found in userPresetDir, in natural, case-insensitive name order, read
         afresh at every call. */
     std::vector<Preset> userPresets() const;
+    /** The user preset in file, wherever it lies, named after the file; nothing when it is not
+        one, and then error says why in a few words. */
+    static std::optional<Preset> readPresetFile (const juce::File& file, juce::String& error);
     /** The user preset called name (case-sensitive; the last of equal names in listing order). */
     std::optional<Preset> findUserPreset (const juce::String& name) const;
     /** Writes values (an object in preset form) as the user preset named after input (trimmed and

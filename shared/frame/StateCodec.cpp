@@ -57,6 +57,17 @@ bool presetLockIn (const juce::ValueTree& state)
     return state.getProperty (presetLockProperty).toString() == "1";
 }
 
+juce::NamedValueSet valuesIn (const juce::ValueTree& state)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    juce::NamedValueSet values;
+    for (const auto& child : state)
+        if (const auto id = child.getProperty (idProperty).toString();
+            id.isNotEmpty() && child.hasProperty (valueProperty))
+            values.set (id, child.getProperty (valueProperty));
+    return values;
+}
+
 juce::String presetKind (const juce::ValueTree& state)
 {
     return state.getProperty (presetKindProperty, PresetLibrary::factoryKind).toString();

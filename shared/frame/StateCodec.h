@@ -19,6 +19,9 @@ std::optional<juce::ValueTree> decode (const void* data, int sizeInBytes, Parame
 /** The preset lock a restored tree carries; a state saved before the lock existed reads as off. */
 bool presetLockIn (const juce::ValueTree& state);
 
+/** Every parameter value a restored tree holds, by parameter ID, in the parameters' own units. */
+juce::NamedValueSet valuesIn (const juce::ValueTree& state);
+
 /** The current preset's kind; "factory" when none is recorded. */
 juce::String presetKind (const juce::ValueTree& state);
 /** The current preset's name; fallback when none is recorded. */

@@ -21,6 +21,11 @@ public:
     const std::string& error() const { return problem; }
     /** The plug-in factory, or null when opening failed. */
     const clap_plugin_factory_t* factory() const { return pluginFactory; }
+    /** The entry's factory for another factory id, or null. */
+    const void* otherFactory (const char* id) const
+    {
+        return entry != nullptr ? entry->get_factory (id) : nullptr;
+    }
     /** The first plug-in the factory describes, or null. */
     const clap_plugin_descriptor_t* descriptor() const;
 

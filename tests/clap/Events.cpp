@@ -30,7 +30,20 @@ void InputEvents::addValue (std::uint32_t time, clap_id id, double value, void* 
     event.note_id = -1;
     event.port_index = event.channel = event.key = -1;
     event.value = value;
-    events.push_back (event);
+    events.push_back ({.value = event});
+}
+
+void InputEvents::addModulation (std::uint32_t time, clap_id id, double amount, void* cookie,
+                                 std::int32_t noteId)
+{
+    clap_event_param_mod_t event{};
+    event.header = {sizeof (event), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_MOD, 0};
+    event.param_id = id;
+    event.cookie = cookie;
+    event.note_id = noteId;
+    event.port_index = event.channel = event.key = -1;
+    event.amount = amount;
+    events.push_back ({.modulation = event});
 }
 
 OutputEvents::OutputEvents()

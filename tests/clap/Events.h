@@ -17,12 +17,22 @@ public:
 
     /** Adds a parameter value change at the sample offset; the caller keeps offsets ascending. */
     void addValue (std::uint32_t time, clap_id id, double value, void* cookie = nullptr);
+    /** Adds a modulation (an offset in the parameter's units) at the sample offset, for every
+        note, port, channel and key unless a note id is given. */
+    void addModulation (std::uint32_t time, clap_id id, double amount, void* cookie = nullptr,
+                        std::int32_t noteId = -1);
     void clear() { events.clear(); }
     std::size_t size() const { return events.size(); }
     const clap_input_events_t* list() const { return &face; }
 
 private:
-    std::vector<clap_event_param_value_t> events;
+    union Event
+    {
+        clap_event_header_t header;
+        clap_event_param_value_t value;
+        clap_event_param_mod_t modulation;
+    };
+    std::vector<Event> events;
     clap_input_events_t face{};
 };
 

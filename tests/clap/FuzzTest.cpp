@@ -1,5 +1,6 @@
-// What a careless or hostile host may send: parameter events with any id, value and time, and
-// state bytes that are damaged or not a state at all. Fixed seeds, so a failure repeats.
+// What a careless or hostile host may send: parameter and modulation events with any id, value,
+// amount and time, and state bytes that are damaged or not a state at all. Fixed seeds, so a
+// failure repeats.
 #include "HostOptions.h"
 #include "Render.h"
 
@@ -28,9 +29,17 @@ double wildValue (std::mt19937& random, const clap_param_info_t& info)
         return specials[random() % std::size (specials)];
     return std::uniform_real_distribution<double> (info.min_value, info.max_value) (random);
 }
+/** Up to twice the parameter's range either way, and for ours now and then a wild number. */
+double modulationAmount (std::mt19937& random, const clap_param_info_t& info)
+{
+    const auto span = info.max_value - info.min_value;
+    if (isOurs() && random() % 4 == 0)
+        return wildValue (random, info) * (random() % 2 == 0 ? 1.0 : -1e6);
+    return std::uniform_real_distribution<double> (-2.0 * span, 2.0 * span) (random);
+}
 } // namespace
 
-TEST (Fuzz, ParameterEventsOfAnyIdValueAndTimeLeaveTheOutputFinite)
+TEST (Fuzz, ParameterAndModulationEventsOfAnyIdAmountAndTimeLeaveTheOutputFinite)
 {
     Instance instance (library());
     ASSERT_TRUE (instance.activate (48000.0, blockSize));
@@ -52,8 +61,13 @@ TEST (Fuzz, ParameterEventsOfAnyIdValueAndTimeLeaveTheOutputFinite)
                 const auto& info = infos[random() % infos.size()];
                 // Ids never listed break the protocol; only ours is held to ignoring them.
                 const auto stranger = isOurs() && random() % 5 == 0;
-                events.addValue (time, stranger ? static_cast<clap_id> (random()) : info.id,
-                                 wildValue (random, info), stranger ? nullptr : info.cookie);
+                const auto id = stranger ? static_cast<clap_id> (random()) : info.id;
+                auto* cookie = stranger ? nullptr : info.cookie;
+                // A modulation may be any amount; ours must clamp what it adds.
+                if (random() % 3 == 0)
+                    events.addModulation (time, id, modulationAmount (random, info), cookie);
+                else
+                    events.addValue (time, id, wildValue (random, info), cookie);
             }
         },
         &statuses);

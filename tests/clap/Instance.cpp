@@ -106,7 +106,7 @@ std::optional<std::vector<std::uint8_t>> Instance::saveState() const
     return bytes;
 }
 
-bool Instance::loadState (const std::vector<std::uint8_t>& bytes) const
+bool Instance::loadState (const std::vector<std::uint8_t>& bytes, std::optional<std::uint32_t> context) const
 {
     ByteReader reader{bytes};
     // Hands the bytes over in small pieces, as a host reading a project file may.
@@ -121,7 +121,18 @@ bool Instance::loadState (const std::vector<std::uint8_t>& bytes) const
                               r.position += step;
                               return static_cast<std::int64_t> (step);
                           }};
+    if (context.has_value())
+    {
+        const auto* withContext = extension<clap::PluginStateContext> (clap::stateContextExtensionId);
+        return withContext != nullptr && withContext->load (plugin, &stream, *context);
+    }
     return state() != nullptr && state()->load (plugin, &stream);
+}
+
+bool Instance::loadPreset (std::uint32_t locationKind, const char* location, const char* loadKey) const
+{
+    const auto* presets = extension<clap::PluginPresetLoad> (clap::presetLoadExtensionIds[0]);
+    return presets != nullptr && presets->fromLocation (plugin, locationKind, location, loadKey);
 }
 
 std::vector<clap_param_info_t> Instance::parameters() const

@@ -59,8 +59,11 @@ public:
 
     /** The plug-in's saved state, or nothing when saving failed. */
     std::optional<std::vector<std::uint8_t>> saveState() const;
-    /** Hands bytes to the plug-in's state loading. */
-    bool loadState (const std::vector<std::uint8_t>& bytes) const;
+    /** Hands bytes to the plug-in's state loading; with a context, through the state context. */
+    bool loadState (const std::vector<std::uint8_t>& bytes,
+                    std::optional<std::uint32_t> context = std::nullopt) const;
+    /** Asks the plug-in's preset loading for the preset at a location. */
+    bool loadPreset (std::uint32_t locationKind, const char* location, const char* loadKey) const;
 
     /** Every parameter's info, in the plug-in's order. */
     std::vector<clap_param_info_t> parameters() const;

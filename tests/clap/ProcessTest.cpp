@@ -84,7 +84,7 @@ TEST (Statuses, ContinueOnSoundTailWhileRingingThenSleepAndWakeOnSound)
     EXPECT_EQ (statuses.front(), CLAP_PROCESS_CONTINUE);
 }
 
-TEST (RealTime, ProcessingAndAutomationAllocateNothing)
+TEST (RealTime, ProcessingAutomationAndModulationAllocateNothing)
 {
     Instance instance (library());
     ASSERT_TRUE (instance.activate (rate, blockSize));
@@ -92,7 +92,8 @@ TEST (RealTime, ProcessingAndAutomationAllocateNothing)
     infos.erase (std::remove_if (infos.begin(), infos.end(),
                                  [] (const auto& info) { return (info.flags & CLAP_PARAM_IS_BYPASS) != 0; }),
                  infos.end());
-    // With automation every block moves every parameter, each at its own sample, in time order.
+    // With automation every block moves every parameter, each at its own sample, in time order,
+    // and modulates every one that takes modulation.
     const auto timeOf = [] (std::size_t index)
     { return static_cast<std::uint32_t> (index * 13 % blockSize); };
     std::vector<std::size_t> order (infos.size());
@@ -115,9 +116,10 @@ TEST (RealTime, ProcessingAndAutomationAllocateNothing)
                     const auto fraction =
                         static_cast<double> ((static_cast<std::size_t> (block) + i) % 7) / 6.0;
                     const auto& info = infos[i];
-                    events.addValue (timeOf (i), info.id,
-                                     info.min_value + fraction * (info.max_value - info.min_value),
-                                     info.cookie);
+                    const auto span = info.max_value - info.min_value;
+                    events.addValue (timeOf (i), info.id, info.min_value + fraction * span, info.cookie);
+                    if ((info.flags & CLAP_PARAM_IS_MODULATABLE) != 0)
+                        events.addModulation (timeOf (i), info.id, (fraction - 0.5) * span, info.cookie);
                 }
                 instance.process (input.left.data(), input.right.data(), output.left.data(),
                                   output.right.data(), blockSize, &events);
@@ -132,7 +134,7 @@ TEST (RealTime, ProcessingAndAutomationAllocateNothing)
     EXPECT_EQ (allocationsIn (100, false), 0u);
     const auto automated = allocationsIn (100, true);
     std::cout << "[ measured ] " << library().descriptor()->name << ": " << automated
-              << " allocations in 100 blocks that automate every parameter\n";
+              << " allocations in 100 blocks that automate and modulate every parameter\n";
     // The control is not held to this: Dragonfly allocates when its parameters move, which
     // shows that the counter sees a plug-in's allocations at all.
     if (isOurs())

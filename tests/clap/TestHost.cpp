@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include "MissingExtensions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -9,6 +11,11 @@ namespace praxle::clapHost
 namespace
 {
 thread_local bool audioThread = false;
+
+std::string textOrEmpty (const char* text)
+{
+    return text != nullptr ? text : "";
+}
 } // namespace
 
 TestHost::AudioThreadScope::AudioThreadScope()
@@ -118,6 +125,17 @@ const void* TestHost::extension (const clap_host_t*, const char* id)
         [] (const clap_host_t*) { return false; },
         [] (const clap_host_t*, bool) {},
     };
+    static const clap::HostPresetLoad presetLoad{
+        [] (const clap_host_t* h, std::uint32_t kind, const char* location, const char* key, std::int32_t,
+            const char* message)
+        {
+            from (h).presetReports.push_back (
+                {true, kind, textOrEmpty (location), textOrEmpty (key), textOrEmpty (message)});
+        },
+        [] (const clap_host_t* h, std::uint32_t kind, const char* location, const char* key) {
+            from (h).presetReports.push_back ({false, kind, textOrEmpty (location), textOrEmpty (key), {}});
+        },
+    };
     static const clap_host_state_t state{[] (const clap_host_t*) {}};
     static const clap_host_latency_t latency{[] (const clap_host_t*) {}};
     static const clap_host_audio_ports_t audioPorts{
@@ -133,6 +151,7 @@ const void* TestHost::extension (const clap_host_t*, const char* id)
         {CLAP_EXT_STATE, &state},
         {CLAP_EXT_LATENCY, &latency},
         {CLAP_EXT_AUDIO_PORTS, &audioPorts},
+        {clap::presetLoadExtensionIds[0], &presetLoad},
     };
     for (const auto& [name, table] : extensions)
         if (id != nullptr && std::strcmp (name, id) == 0)

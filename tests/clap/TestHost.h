@@ -10,6 +10,7 @@
 #include <clap/host.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,15 @@ public:
     void pumpTimers (const clap_plugin_t& plugin, std::chrono::milliseconds duration);
     /** Number of timers the plug-in holds registered. */
     std::size_t timerCount() const { return timers.size(); }
+
+    /** What the plug-in told the host's preset loading. */
+    struct PresetReport
+    {
+        bool failed;
+        std::uint32_t locationKind;
+        std::string location, loadKey, message;
+    };
+    std::vector<PresetReport> presetReports;
 
     int flushRequests = 0;
     int valueRescans = 0;
