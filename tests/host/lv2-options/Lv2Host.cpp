@@ -7,6 +7,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
 #include <algorithm>
@@ -65,6 +66,27 @@ World::World (const std::string& bundleFolder)
     lilvPlugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (lilvWorld), uri.node);
     if (lilvPlugin != nullptr)
         lilv_world_load_resource (lilvWorld, lilv_plugin_get_uri (lilvPlugin)); // its presets
+}
+
+std::vector<std::pair<std::string, std::string>> World::presets() const
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    const Node presetClass{lilv_new_uri (lilvWorld, LV2_PRESETS__Preset)};
+    const Node label{lilv_new_uri (lilvWorld, LILV_NS_RDFS "label")};
+    auto* related = lilv_plugin_get_related (lilvPlugin, presetClass.node);
+    LILV_FOREACH (nodes, i, related)
+    {
+        const auto* preset = lilv_nodes_get (related, i);
+        lilv_world_load_resource (lilvWorld, preset);
+        auto* labels = lilv_world_find_nodes (lilvWorld, preset, label.node, nullptr);
+        found.emplace_back (lilv_node_as_uri (preset),
+                            labels != nullptr && lilv_nodes_size (labels) > 0
+                                ? lilv_node_as_string (lilv_nodes_get_first (labels))
+                                : "");
+        lilv_nodes_free (labels);
+    }
+    lilv_nodes_free (related);
+    return found;
 }
 
 World::~World()
@@ -281,6 +303,17 @@ bool Instance::saveState (const std::string& folder)
 bool Instance::restoreState (const std::string& stateFile)
 {
     auto* state = lilv_state_new_from_file (world.world(), urids.mapFeature(), nullptr, stateFile.c_str());
+    if (state == nullptr)
+        return false;
+    lilv_state_restore (state, instance, &Instance::setPortValue, this, 0, nullptr);
+    lilv_state_free (state);
+    return true;
+}
+
+bool Instance::restorePreset (const std::string& presetUri)
+{
+    const Node uri{lilv_new_uri (world.world(), presetUri.c_str())};
+    auto* state = lilv_state_new_from_world (world.world(), urids.mapFeature(), uri.node);
     if (state == nullptr)
         return false;
     lilv_state_restore (state, instance, &Instance::setPortValue, this, 0, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** A small LV2 host on lilv for the plug-in's LV2 tests: it loads one bundle, makes instances with
@@ -52,6 +53,8 @@ public:
     LilvWorld* world() const { return lilvWorld; }
     /** The plug-in, or null when the bundle has none. */
     const LilvPlugin* plugin() const { return lilvPlugin; }
+    /** The presets the bundle gives the plug-in, by URI and label, as hosts list them. */
+    std::vector<std::pair<std::string, std::string>> presets() const;
 
 private:
     LilvWorld* lilvWorld;
@@ -91,6 +94,8 @@ public:
     /** Restores a state saved as saveState does: the plug-in's own state, then the control
         ports it names. False when the file cannot be read. */
     bool restoreState (const std::string& stateFile);
+    /** Loads one of the plug-in's presets as a host does: its port values and its state. */
+    bool restorePreset (const std::string& presetUri);
 
 private:
     struct Port
