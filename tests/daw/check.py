@@ -80,6 +80,15 @@ def normalised(param, value):
     return 1.0 if value >= 0.5 else 0.0
 
 
+def host_value(param, truth, normal_units):
+    """The plug-in's value as the format's control carries it: the VST3's normalised, the LV2's
+    control port in the parameter's own units, except a percentage kept as 0..1 as 0..100."""
+    if normal_units:
+        return normalised(param, truth)
+    _, _, kind, args, _ = param
+    return truth * 100 if kind == "lin" and args == (0, 1) else truth
+
+
 def span(param):
     """The width of a parameter's range in its own units, for tolerances."""
     _, _, kind, args, _ = param
@@ -271,7 +280,7 @@ def main():
                 unknown.append(f"{name}={value:g}")
                 continue
             truth = state[0][param[0]]
-            want = normalised(param, truth) if normal_units else truth
+            want = host_value(param, truth, normal_units)
             if not same(param, value, want, normal_units):
                 where = "" if lower <= value <= upper else f", outside the control's range {lower:g}..{upper:g}"
                 wrong.append(f"{name} shows {value:.6g}, plug-in has {want:.6g}"
@@ -300,7 +309,7 @@ def main():
         row = [shown.get(tag, {}).get(param[1], (None, None))[1] for tag in ("preset", "bounced", "reopened")]
         for snapshot in ("roundtrip", "reopened"):
             truth = own.get(snapshot, {}).get(param[0])
-            row.append(None if truth is None else normalised(param, truth) if normal_units else truth)
+            row.append(None if truth is None else host_value(param, truth, normal_units))
         say(f"  {param[1]:<17}{cell(row[0]):>15}{cell(row[1]):>9}{cell(row[2]):>10}"
             f"{cell(row[3]):>17}{cell(row[4]):>10}")
 

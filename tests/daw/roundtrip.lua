@@ -69,10 +69,13 @@ local function dumpValues(proc, tag)
   end
 end
 
+-- value is a place on the control's travel, 0 at its lower end and 1 at its upper one, so
+-- that "Mix 1" is all the way up whatever units the format's control counts in (the VST3's
+-- 0..1, the LV2's percent).
 local function setControl(proc, name, value)
   for _, c in ipairs(controls(proc)) do
     if c.name == name then
-      c.ac:set_value(value, PBD.GroupControlDisposition.NoGroup)
+      c.ac:set_value(c.lower + value * (c.upper - c.lower), PBD.GroupControlDisposition.NoGroup)
       return
     end
   end
