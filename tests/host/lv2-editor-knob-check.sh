@@ -10,20 +10,8 @@ if [ "${1:-}" = --inside ]; then
   shift
   lv2Folder=$1
   dir=$2
-  mkdir -p "$dir/home"
-  export HOME=$dir/home JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER=praxle-knob-$$
-  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$dir/jackd.log" 2>&1 &
-  jack=$!
-  host=
-  trap 'kill -9 $host 2>/dev/null || true; kill "$jack" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-  sleep 2
-  LV2_PATH=$lv2Folder jalv.gtk3 urn:praxle-audio:tollivar >"$dir/jalv.log" 2>&1 &
-  host=$!
-  for _ in $(seq 240); do
-    grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" 2>/dev/null && break
-    sleep 0.25
-  done
-  grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" || { echo "no page in jalv"; tail -5 "$dir/jalv.log"; exit 1; }
+  source "$(dirname "$0")/jalv-with-page.sh"
+  startJalvWithPage "$lv2Folder" "$dir" praxle-knob
   sleep 2
   import -window root "$dir/before.png"
 

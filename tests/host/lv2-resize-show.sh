@@ -9,20 +9,8 @@ set -euo pipefail
 lv2Folder=$1
 dir=$2
 shift 2
-mkdir -p "$dir/home"
-export HOME=$dir/home JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER=praxle-resize-$$
-jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$dir/jackd.log" 2>&1 &
-jack=$!
-host=
-trap 'kill -9 $host 2>/dev/null || true; kill "$jack" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
-sleep 2
-LV2_PATH=$lv2Folder jalv.gtk3 urn:praxle-audio:tollivar >"$dir/jalv.log" 2>&1 &
-host=$!
-for _ in $(seq 240); do
-  grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" 2>/dev/null && break
-  sleep 0.25
-done
-grep -q " ready " "$HOME/Library/Logs/Tollivar/ui.log" || { echo "no page in jalv"; tail -5 "$dir/jalv.log"; exit 1; }
+source "$(dirname "$0")/jalv-with-page.sh"
+startJalvWithPage "$lv2Folder" "$dir" praxle-resize
 
 # jalv's top-level window carries the plug-in's name and jalv's class.
 window=$(xwininfo -root -tree | awk '/"Tollivar": \("jalv.gtk3"/ { print $1; exit }')
