@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Finds the built LV2 bundle through LV2_PATH, as an LV2 host does, and checks that it
-# shows its class, its two audio inputs, two audio outputs and every parameter with its label:
+# shows its class, its two audio inputs, two audio outputs and every parameter as a control
+# input port with its name (the host's bypass is the enabled port):
 #   lv2-check.sh BUNDLE URI PARAMETER_COUNT
-# lv2info prints ports only, so the parameters are read from the data files it names.
 set -euo pipefail
 bundle=$1
 uri=$2
@@ -25,17 +25,20 @@ audioOutputs=$(countPorts OutputPort)
 triples=$(sed -n 's#.*\(file://[^ ]*\.ttl\).*#\1#p' <<<"$info" | sort -u | while read -r data; do
   serdi -i turtle -o ntriples "$data"
 done)
-writable="<http://lv2plug.in/ns/ext/patch#writable>"
-label="<http://www.w3.org/2000/01/rdf-schema#label>"
-parameters=$(grep -F "<$uri> $writable" <<<"$triples" | awk '{print $3}' | sort -u)
+# Each control input port as "symbol<TAB>name"; the host's free-wheeling flag is no parameter.
+controls=$(awk '
+  /^\tPort [0-9]+:/ { if (control && input) print symbol "\t" name; control = input = 0; symbol = name = "" }
+  /ControlPort$/ { control = 1 }
+  /InputPort$/ { input = 1 }
+  /^\t\tSymbol:/ { symbol = $2 }
+  /^\t\tName:/ { sub(/^\t\tName: */, ""); name = $0 }
+  END { if (control && input) print symbol "\t" name }' <<<"$info" | grep -v '^freeWheeling	')
 count=0
-for parameter in $parameters; do
-  name=$(grep -F "$parameter $label" <<<"$triples" | sed 's/.*"\(.*\)".*/\1/' | head -1)
-  [ -n "$name" ] || fail "parameter $parameter has no label"
-  id=${parameter##*:}
-  echo "parameter ${id%>} \"$name\""
+while IFS=$'\t' read -r symbol name; do
+  [ -n "$name" ] || fail "control port $symbol has no name"
+  echo "parameter $symbol \"$name\""
   count=$((count + 1))
-done
+done <<<"$controls"
 [ "$count" -eq "$parameterCount" ] || fail "expected $parameterCount parameters, found $count"
 # Hosts file plug-ins by their class: this one belongs with the reverbs.
 grep -qF "<$uri> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <${lv2core}ReverbPlugin>" <<<"$triples" ||

@@ -30,7 +30,10 @@ protected:
     void setNormalised (std::initializer_list<std::pair<const char*, float>> values) const;
 
     /** Settings with the shortest tail the plug-in offers (both decays and the bass
-        multiplier at their minimum), so that renders that wait for the tail stay short. */
+        multiplier at their minimum), so that renders that wait for the tail stay short.
+        Call after prepareToPlay: the framework's LV2 host queues a value set on a control
+        port until the next block, and a prepareToPlay at a new rate makes a new instance from
+        the ports' values without it, as no host that writes its ports straight away does. */
     void useShortDecays() const;
 
     /** Every parameter's normalised value, in the plug-in's order. */

@@ -5,6 +5,7 @@
 #include "Signals.h"
 
 #include <iostream>
+#include <utility>
 
 namespace praxle::host
 {
@@ -26,10 +27,13 @@ TEST_F (SampleRateChange, RePreparingWithoutReleaseKeepsTheOutputCleanAndTheTail
     constexpr Setting settings[] = {
         {44100.0, 512}, {96000.0, 1024}, {48000.0, 64}, {96000.0, 256}, {44100.0, 2048}};
 
-    useShortDecays();
+    // Set once, after the first preparing (see HostFixture::useShortDecays): every later one keeps them.
+    bool shortDecaysSet = false;
     for (const auto& [rate, blockSize] : settings)
     {
         plugin().prepareToPlay (rate, blockSize);
+        if (! std::exchange (shortDecaysSet, true))
+            useShortDecays();
         BlockRunner runner (plugin(), blockSize);
         const auto tail = playThenTail (runner, signals::whiteNoise (scaledSamples (0.3, rate), 0.5f, 4),
                                         {blockSize}, rate, shortTailSeconds);

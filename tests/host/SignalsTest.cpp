@@ -82,8 +82,8 @@ TEST_P (HostSignals, OutputStaysCleanAndDiesWithinTheReportedTail)
         GTEST_SKIP()
             << "VST3 forbids blocks above the announced maximum (maxSamplesPerBlock); the framework's "
                "VST3 client copies them into buffers of that size and overruns them";
-    useShortDecays();
     plugin().prepareToPlay (rate, blocks.announced);
+    useShortDecays(); // after preparing: see HostFixture::useShortDecays
     BlockRunner runner (plugin(), largestBlock (blocks));
 
     const auto tail = playThenTail (runner, hostSignals (rate), blocks.sizes, rate, shortTailSeconds);

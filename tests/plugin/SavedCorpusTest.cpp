@@ -35,7 +35,9 @@ struct Item
     rather than drop out of it unseen. */
 std::vector<Item> itemsOfKind (const juce::String& kind)
 {
-    const juce::StringArray kinds{"state", "userPreset", "settings"};
+    // An "lv2Session" is a host's saved LV2 state, checked through the built LV2 by a lilv host
+    // (host.lv2-options) rather than here.
+    const juce::StringArray kinds{"state", "userPreset", "settings", "lv2Session"};
     std::vector<Item> found;
     for (const auto& file :
          savedcorpus::folder().getChildFile ("items").findChildFiles (juce::File::findFiles, false, "*.json"))

@@ -1,61 +1,27 @@
-// A small LV2 host on lilv that hands the plug-in its block-length options the way different
-// hosts do: atom:Int four bytes wide (as most hosts), atom:Int eight bytes wide (as Audacity 3.2
-// does), atom:Long, or none at all. Every way must give an instance that runs audio.
-//
-//   praxle_lv2_options_host --gtest_... BUNDLE_FOLDER
-#include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/urid/urid.h>
+// The plug-in's block-length options stated the way different hosts state them: atom:Int four
+// bytes wide (as most hosts), atom:Int eight bytes wide (as Audacity 3.2 does), atom:Long, or not
+// at all; with its atom ports connected, or left out as hosts that speak control ports only do.
+// Every way must give an instance that runs audio, and the control ports set the parameters.
+#include "LilvTestSettings.h"
+#include "Lv2Host.h"
+#include "SessionItem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace
 {
-std::string bundleFolder;
-constexpr const char* pluginUri = "urn:praxle-audio:tollivar";
-constexpr double sampleRate = 48000.0;
-constexpr std::uint32_t blockFrames = 256;
-constexpr std::size_t atomCapacity = 8192;
-
-/** The host's URID map: a URI's number is its place in the list, from 1. */
-struct UridMap
-{
-    std::vector<std::string> uris;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<UridMap*> (handle);
-        for (std::size_t i = 0; i < self.uris.size(); ++i)
-            if (self.uris[i] == uri)
-                return static_cast<LV2_URID> (i + 1);
-        self.uris.emplace_back (uri);
-        return static_cast<LV2_URID> (self.uris.size());
-    }
-};
-
-/** How a host states the largest block. */
-enum class BlockOption
-{
-    int4,
-    int8,
-    long8,
-    none
-};
+using namespace praxle::test::lv2;
 
 struct Case
 {
     const char* name;
     BlockOption option;
+    bool atomPorts;
 
     friend void PrintTo (const Case& c, std::ostream* out) { *out << c.name; }
 };
@@ -66,110 +32,66 @@ class Lv2Options : public testing::TestWithParam<Case>
 
 TEST_P (Lv2Options, AnInstanceRunsAudio)
 {
-    auto* world = lilv_world_new();
-    auto* bundle = lilv_new_file_uri (world, nullptr, (bundleFolder + "/").c_str());
-    lilv_world_load_bundle (world, bundle);
-    auto* uri = lilv_new_uri (world, pluginUri);
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
-    ASSERT_NE (plugin, nullptr) << "no " << pluginUri << " in " << bundleFolder;
+    const World world (praxle::test::lv2::bundleFolder);
+    ASSERT_NE (world.plugin(), nullptr) << "no " << pluginUri << " in " << bundleFolder;
+    Instance instance (world, GetParam().option, GetParam().atomPorts);
+    ASSERT_TRUE (instance.valid()) << GetParam().name << ": the plug-in refused an instance";
 
-    UridMap uridMap;
-    LV2_URID_Map map{&uridMap, &UridMap::map};
-    const auto intType = UridMap::map (&uridMap, LV2_ATOM__Int);
-    const auto longType = UridMap::map (&uridMap, LV2_ATOM__Long);
-    const auto sequenceType = UridMap::map (&uridMap, LV2_ATOM__Sequence);
-    const std::int32_t narrowLength = blockFrames;
-    const std::int64_t wideLength = blockFrames;
-
-    std::vector<LV2_Options_Option> options;
-    const auto maxBlock = UridMap::map (&uridMap, LV2_BUF_SIZE__maxBlockLength);
-    switch (GetParam().option)
-    {
-        case BlockOption::int4:
-            options.push_back (
-                {LV2_OPTIONS_INSTANCE, 0, maxBlock, sizeof narrowLength, intType, &narrowLength});
-            break;
-        case BlockOption::int8:
-            options.push_back ({LV2_OPTIONS_INSTANCE, 0, maxBlock, sizeof wideLength, intType, &wideLength});
-            break;
-        case BlockOption::long8:
-            options.push_back ({LV2_OPTIONS_INSTANCE, 0, maxBlock, sizeof wideLength, longType, &wideLength});
-            break;
-        case BlockOption::none:
-            break;
-    }
-    options.push_back ({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
-
-    LV2_Feature mapFeature{LV2_URID__map, &map};
-    LV2_Feature optionsFeature{LV2_OPTIONS__options, options.data()};
-    LV2_Feature boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
-    const LV2_Feature* features[] = {&mapFeature, &optionsFeature, &boundedFeature, nullptr};
-
-    auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features);
-    ASSERT_NE (instance, nullptr) << GetParam().name << ": the plug-in refused an instance";
-
-    auto* audioClass = lilv_new_uri (world, LILV_URI_AUDIO_PORT);
-    auto* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
-    auto* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
-    const auto ports = lilv_plugin_get_num_ports (plugin);
-    std::vector<std::vector<float>> audio;
-    std::vector<std::vector<std::uint8_t>> atoms;
-    std::vector<float*> outputs;
-    for (std::uint32_t index = 0; index < ports; ++index)
-    {
-        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
-        if (lilv_port_is_a (plugin, port, audioClass))
-        {
-            auto& buffer = audio.emplace_back (blockFrames, 0.0f);
-            if (lilv_port_is_a (plugin, port, inputClass))
-                buffer[0] = 1.0f;
-            else
-                outputs.push_back (buffer.data());
-            lilv_instance_connect_port (instance, index, buffer.data());
-        }
-        else if (lilv_port_is_a (plugin, port, atomClass))
-        {
-            auto& buffer = atoms.emplace_back (atomCapacity, 0);
-            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (buffer.data());
-            const auto isInput = lilv_port_is_a (plugin, port, inputClass);
-            sequence->atom.type = isInput ? sequenceType : 0;
-            sequence->atom.size =
-                isInput ? sizeof (LV2_Atom_Sequence_Body) : atomCapacity - sizeof (LV2_Atom);
-            lilv_instance_connect_port (instance, index, buffer.data());
-        }
-    }
-
-    lilv_instance_activate (instance);
+    instance.input (0)[0] = 1.0f;
     for (int block = 0; block < 8; ++block)
-        lilv_instance_run (instance, blockFrames);
-    lilv_instance_deactivate (instance);
-
-    ASSERT_EQ (outputs.size(), 2u);
-    for (const auto* output : outputs)
-        for (std::uint32_t frame = 0; frame < blockFrames; ++frame)
-            EXPECT_TRUE (std::isfinite (output[frame])) << GetParam().name;
-
-    lilv_instance_free (instance);
-    for (auto* node : {audioClass, atomClass, inputClass, uri, bundle})
-        lilv_node_free (node);
-    lilv_world_free (world);
+        instance.run (Instance::maxBlock);
+    for (int channel = 0; channel < 2; ++channel)
+        for (std::uint32_t frame = 0; frame < Instance::maxBlock; ++frame)
+            EXPECT_TRUE (std::isfinite (instance.output (channel)[frame])) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengths, Lv2Options,
-                          testing::Values (Case{"int4", BlockOption::int4}, Case{"int8", BlockOption::int8},
-                                           Case{"long8", BlockOption::long8},
-                                           Case{"none", BlockOption::none}),
+                          testing::Values (Case{"int4", BlockOption::int4, true},
+                                           Case{"int8", BlockOption::int8, true},
+                                           Case{"long8", BlockOption::long8, true},
+                                           Case{"none", BlockOption::none, true},
+                                           Case{"int4_no_atom_ports", BlockOption::int4, false},
+                                           Case{"int8_no_atom_ports", BlockOption::int8, false},
+                                           Case{"none_no_atom_ports", BlockOption::none, false}),
                           [] (const auto& info) { return std::string (info.param.name); });
-} // namespace
 
-int main (int argc, char** argv)
+/** A control port's value, and the parameter's value that it must give. */
+struct PortCase
 {
-    testing::InitGoogleTest (&argc, argv);
-    if (argc != 2)
+    const char* symbol;
+    float portValue;
+    const char* parameter;
+    double value;
+};
+
+// A time, a percentage (0..100 on the port, 0..1 stored), a choice, a switch, and the enabled port
+// that is the host's bypass.
+constexpr PortCase portCases[] = {
+    {"hall_decay", 8.0f, "hall_decay", 8.0}, {"mix", 45.0f, "mix", 0.45},
+    {"routing", 1.0f, "routing", 1.0},       {"freeze", 1.0f, "freeze", 1.0},
+    {"enabled", 0.0f, "bypass", 1.0},
+};
+
+TEST (Lv2ControlPorts, SetTheirParametersWithoutTheAtomPorts)
+{
+    const World world (praxle::test::lv2::bundleFolder);
+    Instance instance (world, BlockOption::int8, false);
+    ASSERT_TRUE (instance.valid());
+    for (const auto& c : portCases)
+        ASSERT_TRUE (instance.setControl (c.symbol, c.portValue)) << "no control port " << c.symbol;
+    instance.run (Instance::maxBlock);
+
+    const auto folder = juce::File::createTempFile ("lv2-ports");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (instance.saveState (folder.getFullPathName().toStdString()));
+    const auto held = parametersInStateFile (folder.getChildFile ("state.ttl"));
+    folder.deleteRecursively();
+    for (const auto& c : portCases)
     {
-        std::fprintf (stderr, "usage: praxle_lv2_options_host BUNDLE_FOLDER\n");
-        return 2;
+        const auto found = held.find (c.parameter);
+        ASSERT_NE (found, held.end()) << c.parameter;
+        EXPECT_NEAR (found->second, c.value, 1.0e-5 * std::max (1.0, c.value)) << c.symbol;
     }
-    bundleFolder = argv[1];
-    return RUN_ALL_TESTS();
+    EXPECT_NEAR (held.at ("hall_size"), 0.75, 1.0e-6) << "a port left at its default moved its parameter";
 }
+} // namespace
