@@ -21,7 +21,7 @@ sessionSeconds=300
 for tool in audacity xvfb-run; do
   command -v $tool >/dev/null || { echo "audacity-apply: $tool is not installed" >&2; exit 2; }
 done
-for file in "$release/LV2/Tollivar.lv2" "$build/tests/support/praxle_wav_t30" "$build/tools/render/tollivar-render"; do
+for file in "$release/LV2/Tollivar.lv2" "$build/tests/host/praxle_wav_decay" "$build/tools/render/tollivar-render"; do
   [ -e "$file" ] || { echo "audacity-apply: FAIL: $file is missing (build it first)" >&2; exit 1; }
 done
 module=$(dpkg -L audacity 2>/dev/null | grep '/mod-script-pipe\.so$' | head -n 1)
@@ -95,7 +95,7 @@ session() { # MODE [DRIVER ARGUMENTS ...]
   return $status
 }
 
-session scan && session apply "$build/tests/support/praxle_wav_t30" "$build/tools/render/tollivar-render"
+session scan && python3 "$here/audacity_apply.py" preset - "$work" "$config" && session apply "$build/tests/host/praxle_wav_decay" "$build/tools/render/tollivar-render"
 status=$?
 echo "audacity-apply: logs, settings and exports in $work"
 exit $status

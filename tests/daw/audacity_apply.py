@@ -2,7 +2,8 @@
 """Watches or drives an Audacity that runs beside it on the same display.
 
     audacity_apply.py scan AUDACITY_PID WORK_DIR CONFIG_DIR
-    audacity_apply.py apply AUDACITY_PID WORK_DIR CONFIG_DIR T30_TOOL RENDER_TOOL
+    audacity_apply.py preset - WORK_DIR CONFIG_DIR
+    audacity_apply.py apply AUDACITY_PID WORK_DIR CONFIG_DIR WAV_DECAY_TOOL RENDER_TOOL
 
 "scan" waits for Audacity's first start to finish its plug-in scan and checks that the
 plug-in registry it wrote holds Tollivar as valid and enabled. The scan runs in child
@@ -10,16 +11,23 @@ processes (audacity --host) that load the scripting module too and make the scri
 anew, which leaves the main process's pipe unreachable, so the scripting needs a second
 start, with the registry in place: "apply".
 
+Audacity 3.2 leaves an LV2 effect's settings as they were when the scripting command names
+them itself (Debian's Dragonfly reverbs the same); it takes them from a preset. So between the
+two starts, with Audacity closed, "preset" saves a user preset as Audacity's preset dialog
+would: every control port at its default but Hall Decay, keyed by the port's name.
+
 "apply" drives Audacity (started with mod-script-pipe enabled) through its scripting pipe.
-For each case below it makes a stereo track of a 50 ms white-noise burst followed by silence, exports that dry signal,
-applies Tollivar with the case's settings through the scripting command, and exports the
-result. The same dry file goes through the render tool (the plug-in's processor run offline)
-with the same settings. A case passes when the mid-band T30 (Schroeder integration) of
-Audacity's export from the end of the burst matches the render tool's within 5 % and is the
-case's Hall Decay within 10 %: at the default settings the late decay is the hall's, so the
-measurement reads the hall's decay with the room's already gone. Every command and reply
-goes to WORK_DIR/transcript.txt and stdout.
+For each case below it makes a stereo track of a 50 ms white-noise burst followed by silence,
+exports that dry signal, applies Tollivar through the scripting command (its current
+settings, the user preset, or one of the plug-in's factory presets, which Audacity lists
+from the LV2's presets), and exports the result. The same dry file goes through the render
+tool (the plug-in's processor run offline) with the same settings. A case passes when the
+mid-band T30 (Schroeder integration) of Audacity's export from the end of the burst matches
+the render tool's within 5 % and is the case's Hall Decay within 10 %: where the hall is
+most of the blend its decay is the late decay, the room's being gone by then. Every command
+and reply goes to WORK_DIR/transcript-MODE.txt and stdout.
 """
+import base64
 import configparser
 import os
 import select
@@ -33,9 +41,12 @@ RATE = 48000
 BURST_SECONDS = 0.05
 LENGTH_SECONDS = 12.0
 DEFAULT_HALL_DECAY = 4.22687626
-# (name, the scripting command's parameters, the same as render tool options, Hall Decay)
+USER_PRESET = ("Hall Decay 8 s", {"hall_decay": 8.0})
+# (name, the Tollivar command's parameters, the render tool's options for the same, Hall Decay)
 CASES = [
     ("defaults", "", [], DEFAULT_HALL_DECAY),
+    ("user-preset", f'Use_Preset="User Preset:{USER_PRESET[0]}"', ["--set", "hall_decay=8"], 8.0),
+    ("factory-preset", 'Use_Preset="Factory Preset:Cathedral"', ["--preset", "Cathedral"], 9.4692824),
 ]
 COMMAND_SECONDS = 120
 T30_MATCH = 0.05
@@ -140,20 +151,52 @@ def wait_until_started(pid, seconds):
 
 
 def registry_entry(config_dir):
-    """Tollivar's section of the plug-in registry Audacity wrote at its scan, or None."""
+    """(plug-in ID, Tollivar's section) of the plug-in registry Audacity wrote at its scan, or None."""
     registry = configparser.RawConfigParser(strict=False, interpolation=None)
     registry.read_string("[top]\n" + (config_dir / "pluginregistry.cfg").read_text(errors="replace"))
     for section in registry.sections():
         if registry.get(section, "Path", fallback="") == URI:
-            return dict(registry.items(section))
+            # the section is pluginregistry/Effect/base64:ID, escaped as the config file escapes
+            encoded = section.rsplit("base64", 1)[1].replace("\\", "").lstrip(":")
+            return base64.b64decode(encoded).decode(), dict(registry.items(section))
     return None
 
 
 def t30(tool, wav):
-    out = subprocess.run([tool, str(wav), str(BURST_SECONDS)], capture_output=True, text=True, timeout=120)
+    out = subprocess.run([tool, "t30", str(wav), str(BURST_SECONDS)], capture_output=True, text=True, timeout=120)
     if out.returncode != 0:
         raise RuntimeError(f"cannot measure {wav.name}: {out.stderr.strip()}")
     return float(out.stdout)
+
+
+def input_control_ports():
+    """(symbol, name, default) of each input control port, as lilv reads the bundle."""
+    info = subprocess.run(["lv2info", URI], capture_output=True, text=True, timeout=60, check=True).stdout
+    ports = []
+    for block in info.split("\n\tPort ")[1:]:
+        fields = dict(line.strip().split(":", 1) for line in block.splitlines()[1:] if ":" in line)
+        if "ControlPort" in block and "#InputPort" in block:
+            ports.append((fields["Symbol"].strip(), fields["Name"].strip(), float(fields["Default"])))
+    return ports
+
+
+def save_user_preset(config_dir, transcript):
+    """Adds USER_PRESET to Audacity's plug-in settings. Audacity reads an LV2 effect's settings only
+    when every input control port is given, each keyed by its name with spaces, slashes and colons
+    as underscores, under the plug-in's registry ID less its path."""
+    found = registry_entry(config_dir)
+    if found is None:
+        raise RuntimeError(f"Audacity's plug-in registry has no entry for {URI}")
+    settings_id = found[0].removesuffix("_" + URI)
+    name, values = USER_PRESET
+    keys = {" ": "_", "/": "_", "\\": "_", ":": "_"}
+    parameters = " ".join(f'{port.translate(str.maketrans(keys))}="{values.get(symbol, default):g}"'
+                          for symbol, port, default in input_control_ports())
+    group = base64.b64encode(settings_id.encode()).decode().replace("=", "\\=")
+    text = f"[pluginsettings/base64\\:{group}/private/UserPresets/{name}]\nParameters={parameters}\n"
+    with open(config_dir / "pluginsettings.cfg", "a") as settings:
+        settings.write(text)
+    transcript.write(f"pluginsettings.cfg += {text}")
 
 
 def run_case(pipe, work, tools, case):
@@ -185,9 +228,10 @@ def run_case(pipe, work, tools, case):
 
 
 def check_registry(config_dir, transcript):
-    entry = registry_entry(config_dir)
-    if entry is None:
+    found = registry_entry(config_dir)
+    if found is None:
         raise RuntimeError(f"Audacity's plug-in registry has no entry for {URI}")
+    entry = found[1]
     transcript.write(f"registry: {URI} Valid={entry.get('valid')} Enabled={entry.get('enabled')} "
                      f"EffectFamily={entry.get('effectfamily')} EffectRealtime={entry.get('effectrealtime')}\n")
     if entry.get("valid") != "1" or entry.get("enabled") != "1":
@@ -208,14 +252,17 @@ def apply_cases(work, tools, transcript):
 
 
 def main():
-    mode, pid, work, config_dir = sys.argv[1], int(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4])
+    mode, pid, work, config_dir = sys.argv[1], sys.argv[2], Path(sys.argv[3]), Path(sys.argv[4])
     transcript = Transcript(work / f"transcript-{mode}.txt")
     failures = []
     try:
-        wait_until_started(pid, COMMAND_SECONDS)
+        if mode == "preset":
+            save_user_preset(config_dir, transcript)
+        else:
+            wait_until_started(int(pid), COMMAND_SECONDS)
         if mode == "scan":
             check_registry(config_dir, transcript)
-        else:
+        elif mode == "apply":
             failures = apply_cases(work, {"t30": sys.argv[5], "render": sys.argv[6]}, transcript)
     except (OSError, RuntimeError, TimeoutError, subprocess.SubprocessError) as e:
         failures.append(str(e))
