@@ -12,6 +12,7 @@ the two bounces. Prints a report and exits 1 when a check fails:
 - at every snapshot, each control Ardour shows spans the parameter's range and holds the
   plug-in's own value, in the format's units (for LV2 the control ports');
 - each control shows the same value after reopening as before;
+- switches and choices are drawn as such, not as sliders;
 - the reopened bounce equals the first one within -100 dB of the first one's RMS, and the
   first one carries a reverb tail.
 """
@@ -124,6 +125,15 @@ def host_range(fmt, param):
     if kind == "choice":
         return 0.0, len(args) - 1.0
     return (0.0, 100.0) if is_percent(param) else (float(args[0]), float(args[1]))
+
+
+def host_style(fmt, param):
+    """How the generic editor should draw the parameter: the LV2's choices are enumerations;
+    a VST3 parameter of two steps is a switch to a host."""
+    _, _, kind, args, _ = param
+    if kind == "bool" or (fmt == "VST3" and kind == "choice" and len(args) == 2):
+        return "switch"
+    return "choice" if kind == "choice" else "slider"
 
 
 def same_on_control(a, b, lower, upper):
@@ -323,6 +333,18 @@ def main():
             failures.append(f"Ardour shows no control for {len(missing)} parameters {when}")
         if wrong:
             failures.append(f"{len(wrong)} controls show a value other than the plug-in's {when}")
+
+    # switches and choices drawn as such, not as sliders
+    styles = {name: style for name, style in lines(create_log, "STYLE")}
+    drawn_wrong = [f"{name} is drawn as a {styles[name]}, not a {host_style(fmt, param)}"
+                   for name, param in labels.items() if name in styles and styles[name] != host_style(fmt, param)]
+    say(f"Ardour draws {len(styles)} controls; {len(drawn_wrong)} not as their parameter's kind asks")
+    for line in drawn_wrong:
+        say(f"    {line}")
+    if not styles:
+        failures.append("the session script reported no control's style")
+    elif drawn_wrong:
+        failures.append(f"{len(drawn_wrong)} controls are drawn as another kind of control")
 
     # every control side by side: what Ardour showed at each step, and the plug-in's own
     # value in the units Ardour uses for this format

@@ -71,6 +71,15 @@ local function dumpValues(proc, tag)
   end
 end
 
+-- How the generic editor draws each control: a switch, a list of choices or a slider.
+local function dumpStyles(proc)
+  for _, c in ipairs(controls(proc)) do
+    local desc = c.ac:desc()
+    local style = desc.toggled and "switch" or desc.enumeration and "choice" or "slider"
+    print(string.format("STYLE\t%s\t%s", c.name, style))
+  end
+end
+
 local function setControl(proc, name, fraction)
   for _, c in ipairs(controls(proc)) do
     if c.name == name then
@@ -144,6 +153,7 @@ if mode == "create" then
   print(string.format("PRESET\t%s\t%s", preset.label, preset.uri))
   settle()
   dumpValues(proc, "preset")
+  dumpStyles(proc)
   snapshot("preset")
 
   for _, s in ipairs(settings) do setControl(proc, s[1], s[2]) end
