@@ -23,7 +23,7 @@ debianPackages=(
   libxcomposite-dev libgl-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev lilv-utils serdi lv2-dev
   clang libclang-rt-14-dev chromium
-  ardour gdb
+  ardour gdb audacity
   dragonfly-reverb-lv2 liblilv-dev
   dragonfly-reverb-clap qtractor
   file lintian debootstrap

@@ -9,8 +9,10 @@ the two bounces. Prints a report and exits 1 when a check fails:
 
 - the plug-in's own values after the program change and the two edits are the program's
   values with Mix 1 and Motion 0, and they are the same after reopening;
-- at every snapshot, each control Ardour shows holds the plug-in's own value;
+- at every snapshot, each control Ardour shows spans the parameter's range and holds the
+  plug-in's own value, in the format's units (for LV2 the control ports');
 - each control shows the same value after reopening as before;
+- switches and choices are drawn as such, not as sliders;
 - the reopened bounce equals the first one within -100 dB of the first one's RMS, and the
   first one carries a reverb tail.
 """
@@ -64,7 +66,6 @@ PARAMS = [
     ("freeze", "Freeze", "bool", (), 0),
     ("bypass", "Bypass", "bool", (), 0),
 ]
-BY_NAME = {p[1]: p for p in PARAMS}
 
 
 def normalised(param, value):
@@ -80,26 +81,63 @@ def normalised(param, value):
     return 1.0 if value >= 0.5 else 0.0
 
 
-def host_value(param, truth, normal_units):
-    """The plug-in's value as the format's control carries it: the VST3's normalised, the LV2's
-    control port in the parameter's own units, except a percentage kept as 0..1 as 0..100."""
-    if normal_units:
-        return normalised(param, truth)
-    _, _, kind, args, _ = param
-    return truth * 100 if kind == "lin" and args == (0, 1) else truth
-
-
 def span(param):
     """The width of a parameter's range in its own units, for tolerances."""
     _, _, kind, args, _ = param
     return args[1] - args[0] if kind in ("lin", "skew", "log") else 1.0
 
 
-def same(param, a, b, normal_units):
-    # 1e-4 of the range: far below any step a user could set, far above float rounding and
-    # the 4 decimals of the preset file
-    tolerance = 1e-4 if normal_units else 1e-4 * span(param)
-    return abs(a - b) <= tolerance
+# 1e-4 of a range: far below any step a user could set, far above float rounding and the 4
+# decimals of the preset file.
+TOLERANCE = 1e-4
+
+
+def same(param, a, b):
+    """Two values of a parameter in its own units."""
+    return abs(a - b) <= TOLERANCE * span(param)
+
+
+# ---- how each format's controls show a parameter ----
+# VST3: normalised 0..1. LV2: control ports in the parameter's own units, except that a 0..1
+# parameter is a percentage and the bypass is the designated "Enabled" port, its inverse.
+
+def is_percent(param):
+    return param[2] == "lin" and param[3] == (0, 1)
+
+
+def host_label(fmt, param):
+    return "Enabled" if fmt == "LV2" and param[0] == "bypass" else param[1]
+
+
+def host_value(fmt, param, value):
+    """A value in the parameter's own units as the format's control holds it."""
+    if fmt == "VST3":
+        return normalised(param, value)
+    if param[0] == "bypass":
+        return 1.0 - value
+    return 100.0 * value if is_percent(param) else value
+
+
+def host_range(fmt, param):
+    _, _, kind, args, _ = param
+    if fmt == "VST3" or kind == "bool":
+        return 0.0, 1.0
+    if kind == "choice":
+        return 0.0, len(args) - 1.0
+    return (0.0, 100.0) if is_percent(param) else (float(args[0]), float(args[1]))
+
+
+def host_style(fmt, param):
+    """How the generic editor should draw the parameter: the LV2's choices are enumerations;
+    a VST3 parameter of two steps is a switch to a host."""
+    _, _, kind, args, _ = param
+    if kind == "bool" or (fmt == "VST3" and kind == "choice" and len(args) == 2):
+        return "switch"
+    return "choice" if kind == "choice" else "slider"
+
+
+def same_on_control(a, b, lower, upper):
+    return abs(a - b) <= TOLERANCE * (upper - lower)
 
 
 # ---- the plug-in's own values, from the state Ardour saved ----
@@ -230,13 +268,7 @@ def main():
     session, create_log, reopen_log = Path(session), Path(create_log), Path(reopen_log)
     failures = []
     say = lambda text: print(f"{fmt}: {text}")
-    # Ardour 7.3 keeps the values a plug-in reports for its LV2 parameters (patch:Set) to
-    # itself: its controls show only what Ardour last set, and read 0 after reopening. The
-    # plug-in cannot change that, so for LV2 the shown values are reported, not judged; the
-    # plug-in's own values and the sound still are.
-    host_limits = []
-    def host_view_fault(text):
-        (failures if fmt == "VST3" else host_limits).append(text)
+    labels = {host_label(fmt, p): p for p in PARAMS}
 
     # how Ardour lists the plug-in
     for _, uid, category, creator in lines(create_log, "LISTED"):
@@ -259,7 +291,6 @@ def main():
         expected[pid] = float(args.index(value) if kind == "choice" and isinstance(value, str) else value)
     expected.update(EDITS)
 
-    normal_units = fmt == "VST3"
     shown = {**shown_values(create_log), **shown_values(reopen_log)}
     snapshots = {"preset": ("preset", "after loading the program"),
                  "roundtrip": ("bounced", "after the edits and the first bounce"),
@@ -275,17 +306,22 @@ def main():
         # every control Ardour shows against the plug-in's own value at the same moment
         wrong, unknown = [], []
         for name, (kind, value, lower, upper) in sorted(shown.get(tag, {}).items()):
-            param = BY_NAME.get(name)
+            param = labels.get(name)
             if param is None or param[0] not in state[0]:
                 unknown.append(f"{name}={value:g}")
                 continue
             truth = state[0][param[0]]
-            want = host_value(param, truth, normal_units)
-            if not same(param, value, want, normal_units):
+            want = host_value(fmt, param, truth)
+            low, high = host_range(fmt, param)
+            if not (math.isclose(lower, low, abs_tol=1e-6) and math.isclose(upper, high, rel_tol=1e-6)):
+                wrong.append(f"{name}'s control runs {lower:g}..{upper:g}, not {low:g}..{high:g}")
+            elif not same_on_control(value, want, lower, upper):
                 where = "" if lower <= value <= upper else f", outside the control's range {lower:g}..{upper:g}"
                 wrong.append(f"{name} shows {value:.6g}, plug-in has {want:.6g}"
-                             f"{f' ({truth:.6g} in its units)' if normal_units else ''}{where}")
-        missing = [p[1] for p in PARAMS if p[1] not in shown.get(tag, {}) and p[0] != "bypass"]
+                             f"{f' ({truth:.6g} in its units)' if want != truth else ''}{where}")
+        # Ardour does not show a VST3's bypass parameter as a control of its own
+        missing = [host_label(fmt, p) for p in PARAMS if host_label(fmt, p) not in shown.get(tag, {})
+                   and not (fmt == "VST3" and p[0] == "bypass")]
         say(f"  Ardour shows {len(shown.get(tag, {}))} controls {when}; "
             f"{len(wrong)} differ from the plug-in's own values")
         for line in wrong:
@@ -296,7 +332,19 @@ def main():
             say(f"    parameters Ardour shows no control for: {', '.join(missing)}")
             failures.append(f"Ardour shows no control for {len(missing)} parameters {when}")
         if wrong:
-            host_view_fault(f"{len(wrong)} controls show a value other than the plug-in's {when}")
+            failures.append(f"{len(wrong)} controls show a value other than the plug-in's {when}")
+
+    # switches and choices drawn as such, not as sliders
+    styles = {name: style for name, style in lines(create_log, "STYLE")}
+    drawn_wrong = [f"{name} is drawn as a {styles[name]}, not a {host_style(fmt, param)}"
+                   for name, param in labels.items() if name in styles and styles[name] != host_style(fmt, param)]
+    say(f"Ardour draws {len(styles)} controls; {len(drawn_wrong)} not as their parameter's kind asks")
+    for line in drawn_wrong:
+        say(f"    {line}")
+    if not styles:
+        failures.append("the session script reported no control's style")
+    elif drawn_wrong:
+        failures.append(f"{len(drawn_wrong)} controls are drawn as another kind of control")
 
     # every control side by side: what Ardour showed at each step, and the plug-in's own
     # value in the units Ardour uses for this format
@@ -306,11 +354,12 @@ def main():
     say(f"  {'control':<17}{'shown: program':>15}{'edited':>9}{'reopened':>10}"
         f"{'plug-in: edited':>17}{'reopened':>10}")
     for param in PARAMS:
-        row = [shown.get(tag, {}).get(param[1], (None, None))[1] for tag in ("preset", "bounced", "reopened")]
+        label = host_label(fmt, param)
+        row = [shown.get(tag, {}).get(label, (None, None))[1] for tag in ("preset", "bounced", "reopened")]
         for snapshot in ("roundtrip", "reopened"):
             truth = own.get(snapshot, {}).get(param[0])
-            row.append(None if truth is None else host_value(param, truth, normal_units))
-        say(f"  {param[1]:<17}{cell(row[0]):>15}{cell(row[1]):>9}{cell(row[2]):>10}"
+            row.append(None if truth is None else host_value(fmt, param, truth))
+        say(f"  {label:<17}{cell(row[0]):>15}{cell(row[1]):>9}{cell(row[2]):>10}"
             f"{cell(row[3]):>17}{cell(row[4]):>10}")
 
     # the plug-in's own values against what was set, before and after reopening
@@ -320,7 +369,7 @@ def main():
         off = [f"{pid} is {own[snapshot].get(pid, math.nan):.6g}, expected {want:.6g}"
                for pid, want in expected.items()
                if not (pid in own[snapshot] and same(next(p for p in PARAMS if p[0] == pid),
-                                                     own[snapshot][pid], want, False))]
+                                                     own[snapshot][pid], want))]
         say(f"plug-in's own values in snapshot {snapshot!r}: "
             f"{'the program with Mix 1 and Motion 0' if not off else f'{len(off)} differ from the program with Mix 1 and Motion 0'}")
         for line in off:
@@ -331,13 +380,13 @@ def main():
     # what Ardour shows before and after reopening
     before, after = shown.get("bounced", {}), shown.get("reopened", {})
     changed = [f"{name}: {before[name][1]:.6g} -> {after[name][1]:.6g}" for name in sorted(before)
-               if name in after and name in BY_NAME
-               and not same(BY_NAME[name], before[name][1], after[name][1], normal_units)]
+               if name in after and name in labels
+               and not same_on_control(before[name][1], after[name][1], before[name][2], before[name][3])]
     say(f"controls Ardour shows that changed across save and reopen: {len(changed)}")
     for line in changed:
         say(f"    {line}")
     if changed:
-        host_view_fault(f"{len(changed)} controls show another value after reopening")
+        failures.append(f"{len(changed)} controls show another value after reopening")
 
     # the two bounces
     try:
@@ -363,8 +412,6 @@ def main():
 
     for lp in lines(reopen_log, "LASTPRESET"):
         say(f"Ardour's last preset after reopening: {' '.join(lp)}")
-    for limit in host_limits:
-        say(f"known limit of Ardour 7.3's LV2 controls: {limit}")
     for failure in failures:
         say(f"FAIL: {failure}")
     say("PASS" if not failures else f"{len(failures)} checks failed")

@@ -11,6 +11,8 @@ local mode, format, dir, seconds, presetsJson = arg[1], arg[2], arg[3], tonumber
 local sessionName = "roundtrip"
 local rate = 48000
 local presetName = "Small Chapel"
+-- Where each edited control is set, as a fraction of its range: the same setting whatever
+-- units the format's control uses (0..1 for VST3, percent for the LV2's ports).
 local settings = { { "Mix", 1.0 }, { "Motion", 0.0 } }
 
 local function fail(msg)
@@ -46,9 +48,9 @@ local function tollivarInsert(route)
   fail("no Tollivar insert on the track")
 end
 
--- Every control Ardour would show in its generic editor: plug-in parameters (VST3 and
--- control ports) and, for LV2, the plug-in's patch properties. The number printed is
--- what the control holds, which is what the slider shows.
+-- Every control Ardour would show in its generic editor: plug-in parameters (VST3
+-- parameters, LV2 control ports) and any properties a plug-in declares. The number printed
+-- is what the control holds, which is what the slider shows.
 local function controls(proc)
   local list = {}
   local auto = proc:to_automatable()
@@ -69,13 +71,19 @@ local function dumpValues(proc, tag)
   end
 end
 
--- value is a place on the control's travel, 0 at its lower end and 1 at its upper one, so
--- that "Mix 1" is all the way up whatever units the format's control counts in (the VST3's
--- 0..1, the LV2's percent).
-local function setControl(proc, name, value)
+-- How the generic editor draws each control: a switch, a list of choices or a slider.
+local function dumpStyles(proc)
+  for _, c in ipairs(controls(proc)) do
+    local desc = c.ac:desc()
+    local style = desc.toggled and "switch" or desc.enumeration and "choice" or "slider"
+    print(string.format("STYLE\t%s\t%s", c.name, style))
+  end
+end
+
+local function setControl(proc, name, fraction)
   for _, c in ipairs(controls(proc)) do
     if c.name == name then
-      c.ac:set_value(c.lower + value * (c.upper - c.lower), PBD.GroupControlDisposition.NoGroup)
+      c.ac:set_value(c.lower + fraction * (c.upper - c.lower), PBD.GroupControlDisposition.NoGroup)
       return
     end
   end
@@ -145,6 +153,7 @@ if mode == "create" then
   print(string.format("PRESET\t%s\t%s", preset.label, preset.uri))
   settle()
   dumpValues(proc, "preset")
+  dumpStyles(proc)
   snapshot("preset")
 
   for _, s in ipairs(settings) do setControl(proc, s[1], s[2]) end

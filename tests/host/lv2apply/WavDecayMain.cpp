@@ -2,7 +2,8 @@
 // mid-band T30 (support/DecayAnalysis.h) of what came back, both as 32-bit float WAV files.
 //
 //   praxle_wav_decay impulse FILE SECONDS   writes an impulse followed by silence, at 48 kHz
-//   praxle_wav_decay t30 FILE               prints the file's mid-band T30 in seconds
+//   praxle_wav_decay t30 FILE [FROM]        prints the file's mid-band T30 in seconds, of the
+//                                           audio from FROM seconds on (default: all of it)
 #include "support/DecayAnalysis.h"
 
 #include <cstdint>
@@ -114,17 +115,26 @@ int main (int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "impulse" && argc == 4)
         return writeImpulse (argv[2], std::atof (argv[3])) ? 0 : 1;
-    if (mode == "t30" && argc == 3)
+    if (mode == "t30" && (argc == 3 || argc == 4))
     {
-        const auto wav = readStereoFloatWav (argv[2]);
+        auto wav = readStereoFloatWav (argv[2]);
         if (wav.left.empty())
         {
             std::fprintf (stderr, "praxle_wav_decay: %s is no stereo 32-bit float WAV file\n", argv[2]);
             return 1;
         }
+        // A tail after a burst of sound is measured from the burst's end.
+        const auto from = static_cast<std::size_t> ((argc == 4 ? std::atof (argv[3]) : 0.0) * wav.sampleRate);
+        if (from >= wav.left.size())
+        {
+            std::fprintf (stderr, "praxle_wav_decay: %s ends before %s s\n", argv[2], argv[3]);
+            return 1;
+        }
+        wav.left.erase (wav.left.begin(), wav.left.begin() + static_cast<std::ptrdiff_t> (from));
+        wav.right.erase (wav.right.begin(), wav.right.begin() + static_cast<std::ptrdiff_t> (from));
         std::printf ("%.3f\n", praxle::test::midBandT30 (wav.left, wav.right, wav.sampleRate));
         return 0;
     }
-    std::fprintf (stderr, "usage: praxle_wav_decay impulse FILE SECONDS | t30 FILE\n");
+    std::fprintf (stderr, "usage: praxle_wav_decay impulse FILE SECONDS | t30 FILE [FROM]\n");
     return 2;
 }
