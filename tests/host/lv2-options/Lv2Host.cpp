@@ -259,6 +259,28 @@ void Instance::prepareAtomBuffers()
     }
 }
 
+int Instance::patchSetsOut()
+{
+    const auto object = urids.map (LV2_ATOM__Object);
+    const auto set = urids.map (LV2_PATCH__Set);
+    auto count = 0;
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+    {
+        if (std::find (atomInputs.begin(), atomInputs.end(), i) != atomInputs.end())
+            continue;
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atoms[i].data());
+        if (sequence->atom.type != urids.map (LV2_ATOM__Sequence))
+            continue;
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            if (event->body.type == object &&
+                reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == set)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void Instance::run (std::uint32_t frames)
 {
     prepareAtomBuffers();

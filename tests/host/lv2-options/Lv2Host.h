@@ -83,6 +83,9 @@ public:
         the next block, as a host that speaks patch messages does. */
     void queuePatchSet (const std::string& id, float value);
 
+    /** How many patch:Set messages the plug-in wrote to its atom outputs in the last block. */
+    int patchSetsOut();
+
     /** Runs one block of frames (at most maxBlock) from the input buffers. */
     void run (std::uint32_t frames);
     float* input (int channel) { return audio[static_cast<std::size_t> (channel)].data(); }

@@ -94,4 +94,36 @@ TEST (Lv2ControlPorts, SetTheirParametersWithoutTheAtomPorts)
     }
     EXPECT_NEAR (held.at ("hall_size"), 0.75, 1.0e-6) << "a port left at its default moved its parameter";
 }
+
+// A patch:Set from the plug-in names a property, and a host that shows control ports has no
+// control for it: Ardour warned of each one, dozens a second. Changes made by the host, by a
+// state and by the plug-in itself (Clear turns itself off) must all stay off the atom output.
+TEST (Lv2ControlPorts, NoChangeIsSentToTheHostAsAPatchMessage)
+{
+    const World world (praxle::test::lv2::bundleFolder);
+    Instance instance (world, BlockOption::int4, true);
+    ASSERT_TRUE (instance.valid());
+    const auto runCounting = [&instance]
+    {
+        auto sent = 0;
+        for (int block = 0; block < 4; ++block)
+        {
+            instance.run (Instance::maxBlock);
+            sent += instance.patchSetsOut();
+        }
+        return sent;
+    };
+
+    EXPECT_EQ (runCounting(), 0) << "at rest";
+    ASSERT_TRUE (instance.setControl ("hall_decay", 8.0f));
+    ASSERT_TRUE (instance.setControl ("clear", 1.0f));
+    EXPECT_EQ (runCounting(), 0) << "after the host set ports";
+    instance.queuePatchSet ("mix", 0.6f);
+    EXPECT_EQ (runCounting(), 0) << "after a host's patch message";
+    // After a restore the plug-in tells the host every value once.
+    const auto presets = world.presets();
+    ASSERT_FALSE (presets.empty());
+    ASSERT_TRUE (instance.restorePreset (presets.back().first));
+    EXPECT_EQ (runCounting(), 0) << "after a preset load";
+}
 } // namespace
