@@ -72,9 +72,10 @@ export const SMALL_KNOBS = [
 
 /** The Routing slide's frame: its centre (the frame sits a little above the row's knobs) and width. */
 export const ROUTING = { x: drawerX(1835), y: rowKnobY(0) - 5, frameW: 126 };
-/** The Pre-Delay Sync lamp, set in the gap between the Room's and the Hall's panels, level with the
-    row's knobs, for both networks' pre-delays. */
-export const SYNC = { x: drawerX(491), y: rowKnobY(0), lamp: 22, legendY: rowLabelY(0) };
+/** The Pre-Delay Sync lamp, set in the gap between the Room's and the Hall's panels, for both
+    networks' pre-delays: low on the row's knobs, with its legend set upright in the gap above it,
+    where a level one would run into the panels' labels. */
+export const SYNC = { x: drawerX(491), y: rowKnobY(0) + 14, lamp: 22, legendY: rowLabelY(0) + 20 };
 /** The Freeze drawstop group's point, on the row's knobs. */
 export const FREEZE = { x: drawerX(1905), y: rowKnobY(1) };
 

@@ -58,7 +58,7 @@ export function buildSync(tray) {
   const group = make("div", "sync", tray);
   cutout(group, "lamp-off", LAMP_OFF, x, y, lamp, "part lamp-off");
   cutout(group, "lamp-on", LAMP_ON, x, y, lamp, "part lamp-on");
-  legend(group, "Sync", x, SYNC.legendY);
+  legend(group, "Sync", x, SYNC.legendY).classList.add("upright");
   const hit = boxAt(make("div", "hit sync-hit", tray), x, (y + SYNC.legendY) / 2, 30, y - SYNC.legendY + 30);
   toggle(hit, "predelay_sync", { label: "Pre-Delay Sync", draw: (on) => group.classList.toggle("synced", on) });
   tip(hit, TIPS.predelay_sync);
