@@ -1,5 +1,7 @@
 #include "PreDelaySync.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,31 +9,24 @@ namespace tollivar
 {
 namespace
 {
-/** The position of a control value on the knob's travel, 0..1, as the framework's skewed range
-    maps it. */
-double travelOf (float controlValue)
-{
-    const auto proportion = std::clamp ((static_cast<double> (controlValue) - preDelayRow.min) /
-                                            (preDelayRow.max - preDelayRow.min),
-                                        0.0, 1.0);
-    return std::pow (proportion, static_cast<double> (preDelayRow.shape));
-}
+/** The pre-delay knob's travel, as its parameter's skewed range maps it, in double precision. */
+const juce::NormalisableRange<double> travel (preDelayRow.min, preDelayRow.max, 0.0, preDelayRow.shape);
 
 constexpr double longestPreDelayMs = praxle::dsp::longestPreDelaySeconds * 1000.0;
 } // namespace
 
 std::size_t noteIndexAt (float controlValue) noexcept
 {
-    const auto share = static_cast<std::size_t> (travelOf (controlValue) * preDelayNotes.size());
+    const auto share = static_cast<std::size_t> (travel.convertTo0to1 (controlValue) *
+                                                 static_cast<double> (preDelayNotes.size()));
     return std::min (share, preDelayNotes.size() - 1);
 }
 
 float controlValueOf (std::size_t noteIndex) noexcept
 {
-    const auto travel = (static_cast<double> (std::min (noteIndex, preDelayNotes.size() - 1)) + 0.5) /
+    const auto middle = (static_cast<double> (std::min (noteIndex, preDelayNotes.size() - 1)) + 0.5) /
                         static_cast<double> (preDelayNotes.size());
-    const auto proportion = std::pow (travel, 1.0 / static_cast<double> (preDelayRow.shape));
-    return static_cast<float> (preDelayRow.min + proportion * (preDelayRow.max - preDelayRow.min));
+    return static_cast<float> (travel.convertFrom0to1 (middle));
 }
 
 double usableTempo (double bpm) noexcept

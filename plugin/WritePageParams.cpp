@@ -125,11 +125,14 @@ std::string script()
            "// reads only what the relays do not carry: `log` sliders are tapered logarithmically, `decay`\n"
            "// ones move the decay chart's curves, `decimals` are those of the value's text (0: up to six\n"
            "// significant digits), `notes` ones pick a note value of `preDelayNotes` (in beats) while\n"
-           "// predelay_sync is on, a `momentary` switch acts once and turns itself off, and `version` is\n"
+           "// predelay_sync is on (at most `longestPreDelayMs`, at `tempoWithoutHost` when the host gives\n"
+           "// no tempo), a `momentary` switch acts once and turns itself off, and `version` is\n"
            "// the plug-in's (VERSION). Defaults may differ where the table gives the page a round number.\n"
            "window.PRAXLE_PARAMS = {\n  version: " +
            quoted (version) + ",\n  sliders: {\n" + sliders + "  },\n  toggles: {\n" + toggles +
-           "  },\n  combos: {\n" + combos + "  },\n  preDelayNotes: [\n" + noteList() + "  ],\n};\n";
+           "  },\n  combos: {\n" + combos + "  },\n  preDelayNotes: [\n" + noteList() +
+           "  ],\n  longestPreDelayMs: " + number (praxle::dsp::longestPreDelaySeconds * 1000.0f) +
+           ",\n  tempoWithoutHost: " + number (tollivar::tempoWithoutHost) + ",\n};\n";
 }
 } // namespace
 

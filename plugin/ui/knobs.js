@@ -5,7 +5,7 @@ import { litRotor } from "./praxle/praxle-lit.js";
 import { boxAt } from "./art.js";
 import { knobAngle, litSize, pointerBar, tickMarks } from "./knob-geometry.js";
 import { printedLabel } from "./labels.js";
-import { isNoteKnob, syncedTip, TEMPO_WITHOUT_HOST } from "./predelay-sync.js";
+import { isNoteKnob, syncedTip } from "./predelay-sync.js";
 import { valueText } from "./readouts.js";
 import { TIPS } from "./tips.js";
 import { valueEntry } from "./value-entry.js";
@@ -60,7 +60,8 @@ export const litKnobs = () => Promise.all(lits);
 /** The help of a pre-delay knob, with the milliseconds its note value gives while synced; the
     host's tempo is asked for as the pointer arrives, before the tip shows. */
 function preDelayTip(hit, p, synced) {
-  let tempo = TEMPO_WITHOUT_HOST;
+  // Until the host is asked, the tip counts with the tempo the processor uses without one.
+  let tempo;
   hit.addEventListener("pointerenter", async () => {
     if (hasNative("hostTempo")) tempo = Number(await native.hostTempo()) || tempo;
   });

@@ -4,7 +4,8 @@
 // reads only what the relays do not carry: `log` sliders are tapered logarithmically, `decay`
 // ones move the decay chart's curves, `decimals` are those of the value's text (0: up to six
 // significant digits), `notes` ones pick a note value of `preDelayNotes` (in beats) while
-// predelay_sync is on, a `momentary` switch acts once and turns itself off, and `version` is
+// predelay_sync is on (at most `longestPreDelayMs`, at `tempoWithoutHost` when the host gives
+// no tempo), a `momentary` switch acts once and turns itself off, and `version` is
 // the plug-in's (VERSION). Defaults may differ where the table gives the page a round number.
 window.PRAXLE_PARAMS = {
   version: "0.1.0",
@@ -55,4 +56,6 @@ window.PRAXLE_PARAMS = {
     { name: "1/8D", beats: 0.75 },
     { name: "1/4", beats: 1 },
   ],
+  longestPreDelayMs: 500,
+  tempoWithoutHost: 120,
 };

@@ -2,15 +2,14 @@
 // values of params.js's preDelayNotes (the knob's travel divided evenly among them, in order), and
 // the milliseconds follow the host's tempo, never beyond what the pre-delay line holds. The same
 // rules as the processor's (plugin/PreDelaySync.cpp); pure, so it needs no page.
-import { toPosition } from "./praxle/praxle-taper.js";
-
-/** The longest pre-delay the processor's line holds, in ms. */
-export const LONGEST_PREDELAY_MS = 500;
-/** The tempo the processor counts with when the host gives none. */
-export const TEMPO_WITHOUT_HOST = 120;
+import { toPosition, fromPosition } from "./praxle/praxle-taper.js";
 
 const table = () => globalThis.PRAXLE_PARAMS || {};
 const notes = () => table().preDelayNotes || [];
+/** The longest pre-delay the processor's line holds, in ms. */
+const longestMs = () => table().longestPreDelayMs;
+/** The tempo the processor counts with when the host gives none. */
+const tempoWithoutHost = () => table().tempoWithoutHost;
 
 /** True for a knob that picks note values while synced (params.js's `notes` sliders). */
 export const isNoteKnob = (id) => !!(table().sliders && table().sliders[id] && table().sliders[id].notes);
@@ -28,16 +27,15 @@ export const noteNameAt = (props, v) => notes()[noteIndexAt(props, v)].name;
 export function valueOfNote(props, name) {
   const i = notes().findIndex((n) => n.name.toLowerCase() === String(name).trim().toLowerCase());
   if (i < 0) return null;
-  const position = (i + 0.5) / notes().length;
-  return props.start + Math.pow(position, 1 / props.skew) * (props.end - props.start);
+  return fromPosition(props, (i + 0.5) / notes().length, false);
 }
 
 /** The milliseconds v gives at bpm: { ms, clamped }, where clamped tells that the note is longer
     than the line holds and ms is the longest pre-delay instead. */
 export function syncedMs(props, v, bpm) {
-  const tempo = Number.isFinite(bpm) && bpm > 0 ? bpm : TEMPO_WITHOUT_HOST;
+  const tempo = Number.isFinite(bpm) && bpm > 0 ? bpm : tempoWithoutHost();
   const full = (notes()[noteIndexAt(props, v)].beats * 60000) / tempo;
-  return { ms: Math.min(full, LONGEST_PREDELAY_MS), clamped: full > LONGEST_PREDELAY_MS, full, tempo };
+  return { ms: Math.min(full, longestMs()), clamped: full > longestMs(), full, tempo };
 }
 
 const msText = (ms) => `${ms.toFixed(1)} ms`;

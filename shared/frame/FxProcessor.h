@@ -9,10 +9,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <optional>
-
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace praxle

@@ -20,6 +20,9 @@ namespace praxle::stateblob
     bounds that recursion, whatever the nesting. */
 constexpr std::ptrdiff_t maxTags = 1024;
 
+/** A parameter's element in a saved state: its id and its value, in the parameter's own units. */
+inline const juce::Identifier idProperty ("id"), valueProperty ("value");
+
 /** True when no element below and including xml names an attribute twice. XML forbids it
     and the framework's parser lets it pass; such a state would restore one value and save
     another. */
@@ -72,8 +75,6 @@ inline std::optional<double> storedNumber (const juce::var& stored)
 inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::Identifier& type,
                                       juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
-
     juce::ValueTree tree (type);
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
     for (auto child : tree)
@@ -101,7 +102,7 @@ inline juce::ValueTree sanitisedTree (const juce::XmlElement& xml, const juce::I
 inline std::ptrdiff_t tagsWhenSaved (const juce::ValueTree& tree,
                                      const juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idProperty ("id"), parameterType ("PARAM");
+    static const juce::Identifier parameterType ("PARAM");
     auto saved = tree.createCopy();
     for (const auto* parameter : parameters.processor.getParameters())
         if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))

@@ -17,7 +17,7 @@ const juce::Identifier presetLockProperty (PresetLibrary::presetLockKey);
     was pressed would press it again on every load. */
 void releaseTriggers (juce::ValueTree& state, const ParameterSession& session)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    using stateblob::idProperty, stateblob::valueProperty;
     for (const auto* trigger : session.triggers())
         if (auto child = state.getChildWithProperty (idProperty, trigger->getParameterID()); child.isValid())
             child.setProperty (valueProperty, 0.0, nullptr);
@@ -59,7 +59,7 @@ bool presetLockIn (const juce::ValueTree& state)
 
 juce::NamedValueSet valuesIn (const juce::ValueTree& state)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    using stateblob::idProperty, stateblob::valueProperty;
     juce::NamedValueSet values;
     for (const auto& child : state)
         if (const auto id = child.getProperty (idProperty).toString();
